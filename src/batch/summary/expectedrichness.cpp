@@ -1,0 +1,95 @@
+#include "batch/summary/expectedrichness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "batch/summary/compensatedsum.h"
+#include "batch/summary/missratio.h"
+
+namespace richnull {
+
+namespace {
+
+// Position of the pair (k, l), k <= l, in the upper triangle of a distinct x distinct
+// table stored row by row.
+std::size_t triangle(std::size_t k, std::size_t l, std::size_t distinct) {
+  return k * (2 * distinct - k + 1) / 2 + (l - k);
+}
+
+}  // namespace
+
+ExpectedRichness::ExpectedRichness(const std::vector<std::int32_t>& abund) {
+  std::map<std::int64_t, std::int64_t> species;
+  for (const std::int32_t a : abund) {
+    totind_ += a;
+    if (a > 0) ++species[a];  // a species without individuals is never present
+  }
+  for (const auto& entry : species) species_ += static_cast<std::int32_t>(entry.second);
+  for (const auto& [value, count] : species) {
+    values_.push_back(value);
+    counts_.push_back(static_cast<double>(count));
+  }
+}
+
+double ExpectedRichness::expected(std::int64_t size) const {
+  const std::vector<double> logmiss = logmissratios(totind_, size, values_);
+  CompensatedSum richness;
+  for (std::size_t k = 0; k < values_.size(); ++k) richness.add(counts_[k] * -std::expm1(logmiss[k]));
+  return richness.value();
+}
+
+void ExpectedRichness::preparepairs() {
+  const std::size_t distinct = values_.size();
+  if (!pairindex_.empty() || distinct == 0) return;
+  for (std::size_t k = 0; k < distinct; ++k) {
+    for (std::size_t l = k; l < distinct; ++l) pairsums_.push_back(values_[k] + values_[l]);
+  }
+  std::sort(pairsums_.begin(), pairsums_.end());
+  pairsums_.erase(std::unique(pairsums_.begin(), pairsums_.end()), pairsums_.end());
+  pairindex_.resize(distinct * (distinct + 1) / 2);
+  for (std::size_t k = 0; k < distinct; ++k) {
+    for (std::size_t l = k; l < distinct; ++l) {
+      const auto at = std::lower_bound(pairsums_.begin(), pairsums_.end(), values_[k] + values_[l]);
+      pairindex_[triangle(k, l, distinct)] = static_cast<std::uint32_t>(at - pairsums_.begin());
+    }
+  }
+}
+
+RichnessMoments ExpectedRichness::moments(std::int64_t size) {
+  if (const auto known = cache_.find(size); known != cache_.end()) return known->second;
+  preparepairs();
+  const std::size_t distinct = values_.size();
+  const std::vector<double> logmiss = logmissratios(totind_, size, values_);
+  const std::vector<double> logmissboth = logmissratios(totind_, size, pairsums_);
+
+  std::vector<double> miss(distinct);
+  CompensatedSum richness;
+  CompensatedSum variances;    // sum of p (1 - p) over species
+  CompensatedSum covariances;  // sum over ordered pairs of distinct species, never positive
+  for (std::size_t k = 0; k < distinct; ++k) {
+    miss[k] = std::exp(logmiss[k]);
+    const double present = -std::expm1(logmiss[k]);
+    richness.add(counts_[k] * present);
+    variances.add(counts_[k] * miss[k] * present);
+  }
+  for (std::size_t k = 0; k < distinct; ++k) {
+    if (miss[k] == 0.0) continue;  // a species that is always present varies with nothing
+    for (std::size_t l = k; l < distinct; ++l) {
+      if (miss[l] == 0.0) continue;
+      const double pairs = l == k ? counts_[k] * (counts_[k] - 1.0) : 2.0 * counts_[k] * counts_[l];
+      if (pairs == 0.0) continue;
+      const double both = logmissboth[pairindex_[triangle(k, l, distinct)]];
+      // P(both absent) - P(k absent) P(l absent) = P(k absent) P(l absent) (ratio - 1).
+      const double covariance = std::isinf(both) ? -miss[k] * miss[l]
+                                                 : miss[k] * miss[l] * std::expm1(both - logmiss[k] - logmiss[l]);
+      covariances.add(pairs * covariance);
+    }
+  }
+  const double variance = std::max(0.0, variances.value() + covariances.value());
+  const RichnessMoments result{richness.value(), std::sqrt(variance)};
+  cache_.emplace(size, result);
+  return result;
+}
+
+}  // namespace richnull

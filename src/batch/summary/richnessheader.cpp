@@ -1,0 +1,21 @@
+#include "batch/summary/richnessheader.h"
+
+#include "batch/summary/summaryerror.h"
+
+namespace richnull {
+
+void checkheader(const std::vector<std::string>& words, const std::vector<RichnessColumn>& columns,
+                 const std::string& source) {
+  const std::size_t longer = std::max(words.size(), columns.size());
+  for (std::size_t i = 0; i < longer; ++i) {
+    const bool haveword = i < words.size();
+    const bool havecolumn = i < columns.size();
+    if (haveword && havecolumn && words[i] == columns[i].name) continue;
+    const std::string expected = havecolumn ? "\"" + columns[i].name + "\"" : "the end of the line";
+    const std::string found = haveword ? "\"" + words[i] + "\"" : "the end of the line";
+    throw SummaryError(source + ", line 1, column " + std::to_string(i + 1) + ": expected " + expected + ", found " +
+                       found);
+  }
+}
+
+}  // namespace richnull
