@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include <pcg_random.hpp>
+
+namespace richnull::batch {
+
+// The fast method's generator: 128-bit state, 64-bit outputs, and a period far beyond
+// any run.
+using Engine = pcg64;
+
+// The generator of one chunk of iterations, derived from the run's seed and the chunk's
+// index alone, so that a chunk draws the same numbers whichever thread runs it and
+// whenever. Seed and index go through a strong 64-bit mixer, so that neighbouring seeds
+// and neighbouring chunks start far apart in state and on distinct streams.
+Engine chunkengine(std::uint64_t seed, std::uint64_t chunk);
+
+// A uniform integer in [0, n), n from 1 to 2^32, without bias: the multiply-and-shift
+// map of a 32-bit draw, with the few values that would favour some results thrown away.
+inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
+  auto draw = [&engine] { return static_cast<std::uint32_t>(engine() >> 32); };
+  std::uint64_t m = static_cast<std::uint64_t>(draw()) * n;
+  auto low = static_cast<std::uint32_t>(m);
+  if (low < n) {
+    // 2^32 mod n: the number of low values that must be rejected.
+    const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+    while (low < threshold) {
+      m = static_cast<std::uint64_t>(draw()) * n;
+      low = static_cast<std::uint32_t>(m);
+    }
+  }
+  return static_cast<std::uint32_t>(m >> 32);
+}
+
+// A uniform double in [0, 1) with 53 random bits.
+inline double uniformdouble(Engine& engine) {
+  return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+}
+
+}  // namespace richnull::batch

@@ -1,0 +1,53 @@
+#include "batch/options.h"
+
+#include <charconv>
+#include <limits>
+
+#include <CLI/CLI.hpp>
+
+namespace richnull::batch {
+
+namespace {
+
+template <typename Number>
+std::optional<Number> parsewhole(const std::string& text) {
+  Number value{};
+  const char* const end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parsefastseed(const std::string& text) { return parsewhole<std::uint64_t>(text); }
+
+std::optional<std::int32_t> parseclassicseed(const std::string& text) { return parsewhole<std::int32_t>(text); }
+
+void addbatchoptions(CLI::App& app, BatchOptions& options) {
+  app.add_option("DATAFILE", options.datafile, "Data file, in the format richnull reads")->required();
+  app.add_option("RESULTSFILE", options.resultsfile, "Results file to create or empty; - for standard output")
+      ->required();
+  app.add_option("-n,--iterations", options.iterations, "Number of random placements")
+      ->type_name("N")
+      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()).description(""))
+      ->capture_default_str();
+  app.add_option("-s,--seed", options.seed,
+                 "Seed of the generator (default: from the clock); fast: 0 to 18446744073709551615, "
+                 "classic: the state word, -2147483648 to 2147483647")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "-m,--method",
+         [&options](const std::string& name) { options.method = name == "classic" ? Method::classic : Method::fast; },
+         "fast: an exact sampler on all threads; classic: richnull's own placement")
+      ->type_name("fast|classic")
+      ->check(CLI::IsMember({"fast", "classic"}).description(""))
+      ->default_str("fast");
+  app.add_option("-j,--threads", options.threads, "Threads for the fast method (default: the number of cores)")
+      ->type_name("N")
+      ->check(CLI::Range(1, maxthreads).description(""))
+      ->capture_default_str();
+  app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
+}
+
+}  // namespace richnull::batch

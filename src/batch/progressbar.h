@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace richnull::batch {
+
+// A one-line progress bar for a terminal: iterations done, rate and time left, redrawn
+// in place. It stays silent for the first second, so that short runs show nothing.
+class ProgressBar {
+ public:
+  ProgressBar(std::ostream& terminal, std::int64_t total) : terminal_(terminal), total_(total) {}
+
+  // done iterations finished after `seconds` of running.
+  void update(std::int64_t done, double seconds);
+  // The run has ended; ends the bar's line if one was drawn.
+  void finish(std::int64_t done, double seconds);
+
+  // The line for done of total iterations after `seconds`, without the return before it.
+  static std::string line(std::int64_t done, std::int64_t total, double seconds);
+
+ private:
+  std::ostream& terminal_;
+  std::int64_t total_;
+  bool drawn_ = false;
+  double lastdraw_ = 0;
+};
+
+}  // namespace richnull::batch
