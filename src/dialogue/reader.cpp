@@ -1,0 +1,145 @@
+#include "dialogue/reader.h"
+
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "dialogue/parsedata.h"
+#include "dialogue/wordscanner.h"
+
+namespace richnull {
+
+namespace {
+
+// Most samples the reader accepts; the tables are sized from the file, so the number
+// only guards against absurd files.
+constexpr std::int32_t maxsamples = 700;
+// Species pairs read at most; anything after the last is ignored.
+constexpr std::int32_t maxspecies = 6000;
+
+[[noreturn]] void errorstop(const std::string& message) { throw DataStop(DataStop::Stream::err, message); }
+
+// Reads an integer that must be present and not negative, or stops with message.
+std::int32_t readcount(WordScanner& scan, const std::string& message) {
+  std::int32_t value = 0;
+  if (scan.number(value) != WordScanner::Number::read || value < 0) errorstop(message);
+  return value;
+}
+
+void readsamples(WordScanner& scan, DataSet& data) {
+  const std::int32_t actsites =
+      readcount(scan, "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n");
+  if (actsites > maxsamples) {
+    errorstop("ERROR in reading data for number of samples. Program terminated.  Hit enter.\n");
+  }
+  data.actsites = actsites;
+  data.tmpfill.reserve(static_cast<std::size_t>(actsites));
+  for (std::int32_t k = 1; k <= actsites; ++k) {
+    const std::int32_t size = readcount(scan, "ERROR in reading data for sample abundance " + std::to_string(k) +
+                                                  ". Program terminated.  Hit enter.\n");
+    data.tmpfill.push_back(size);
+    data.totind2 += size;
+  }
+}
+
+void readgroups(WordScanner& scan, DataSet& data) {
+  const std::string groupsmessage =
+      "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
+      "Program terminated.  Hit enter.\n";
+  const std::int32_t groups = readcount(scan, groupsmessage);
+  // As many groups as samples is accepted: every sample its own group.
+  if (groups > data.actsites) errorstop(groupsmessage);
+  data.groups = groups;
+  data.sitegroup.reserve(static_cast<std::size_t>(groups));
+  std::int64_t grouped = 0;
+  for (std::int32_t k = 1; k <= groups; ++k) {
+    const std::int32_t size = readcount(
+        scan, "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated. Hit enter.\n");
+    data.sitegroup.push_back(size);
+    grouped += size;
+  }
+  // The group tally walks consecutive samples group by group: it must not run past the
+  // last sample.
+  if (grouped > data.actsites) {
+    errorstop(
+        "ERROR in groups: the group sizes add up to more than the number of samples.\n"
+        "Program terminated.  Hit enter.\n");
+  }
+}
+
+void readspecies(WordScanner& scan, DataSet& data) {
+  std::string sppname;
+  while (data.actspp < maxspecies && scan.word(sppname)) {
+    std::int32_t abund = 0;
+    const WordScanner::Number read = scan.number(abund);
+    // A last name with nothing after it is not a pair: no species and no message.
+    if (read == WordScanner::Number::end) break;
+    if (read == WordScanner::Number::unreadable || abund < 0) {
+      errorstop("ERROR in reading abundance for species " + std::to_string(data.actspp + 1) +
+                ".\nProgram terminated.  Hit enter.\n");
+    }
+    data.name.push_back(SppArray{sppname});
+    data.abund.push_back(abund);
+    data.totind += abund;
+    ++data.actspp;
+  }
+}
+
+}  // namespace
+
+void checkdata(const DataSet& data, std::ostream& out) {
+  out << data.actspp << "  species read from file.\n"
+      << "total abundance for all species combined is " << data.totind << '\n';
+  if (data.totind2 != data.totind) {
+    throw DataStop(DataStop::Stream::out,
+                   "Error - your sample abundances do not match the overall abundance\n"
+                   "Sum of sample abundances = " + std::to_string(data.totind2) + "\n" +
+                       "Sum of species abundances = " + std::to_string(data.totind) + "\n" +
+                       "\nPlease correct file data and re-run program\n"
+                       "Hit enter to quit program.\n");
+  }
+  // The placement picks individuals by scaling draws just below 1 to the pool: beyond
+  // this many it could never reach the last one.
+  if (data.totind > maxindividuals) {
+    errorstop(
+        "ERROR: the data set holds more individuals than the program can place (at most 8333333).\n"
+        "Program terminated.  Hit enter.\n");
+  }
+}
+
+DataSet parsedata(std::istream& text) {
+  DataSet data;
+  WordScanner scan(*text.rdbuf());
+  std::string label;
+
+  // Without a samples section the first word, whatever it is, is dropped.
+  if (scan.word(label) && label == "samples") readsamples(scan, data);
+
+  // A second word other than "groups" is read again as the species label.
+  if (scan.word(label)) {
+    if (label == "groups") {
+      readgroups(scan, data);
+    } else {
+      scan.putback(label);
+    }
+  }
+
+  if (!scan.word(label) || label != "species") {
+    errorstop("No 'species' label in input file.  Program terminated.  Hit enter. \n");
+  }
+  readspecies(scan, data);
+  return data;
+}
+
+DataSet readdata(const std::string& filein, std::ostream& report) {
+  std::ifstream file(filein);
+  if (!file.is_open()) errorstop("ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n");
+  DataSet data = parsedata(file);
+  file.close();
+  checkdata(data, report);
+  return data;
+}
+
+}  // namespace richnull
