@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "batch/summary/compensatedsum.h"
@@ -67,11 +68,16 @@ RichnessMoments ExpectedRichness::moments(std::int64_t size) {
   CompensatedSum richness;
   CompensatedSum variances;    // sum of p (1 - p) over species
   CompensatedSum covariances;  // sum over ordered pairs of distinct species, never positive
+  // A bound on the rounding error of the two sums, from the terms' sizes and their logs:
+  // the variance of a richness that cannot vary (all species singletons, one individual,
+  // all of them) comes out as a difference of equal sums, which is 0 up to this bound.
+  double roundoff = 0.0;
   for (std::size_t k = 0; k < distinct; ++k) {
     miss[k] = std::exp(logmiss[k]);
     const double present = -std::expm1(logmiss[k]);
     richness.add(counts_[k] * present);
     variances.add(counts_[k] * miss[k] * present);
+    if (miss[k] > 0.0) roundoff += counts_[k] * miss[k] * (present - logmiss[k]);
   }
   for (std::size_t k = 0; k < distinct; ++k) {
     if (miss[k] == 0.0) continue;  // a species that is always present varies with nothing
@@ -80,13 +86,23 @@ RichnessMoments ExpectedRichness::moments(std::int64_t size) {
       const double pairs = l == k ? counts_[k] * (counts_[k] - 1.0) : 2.0 * counts_[k] * counts_[l];
       if (pairs == 0.0) continue;
       const double both = logmissboth[pairindex_[triangle(k, l, distinct)]];
+      const double single = miss[k] * miss[l];
       // P(both absent) - P(k absent) P(l absent) = P(k absent) P(l absent) (ratio - 1).
-      const double covariance = std::isinf(both) ? -miss[k] * miss[l]
-                                                 : miss[k] * miss[l] * std::expm1(both - logmiss[k] - logmiss[l]);
+      double covariance = -single;
+      double logsizes = -logmiss[k] - logmiss[l];
+      if (!std::isinf(both)) {
+        const double logratio = both - logmiss[k] - logmiss[l];
+        covariance = single * std::expm1(logratio);
+        logsizes -= std::exp(logratio) * both;
+      }
       covariances.add(pairs * covariance);
+      roundoff += pairs * (single * logsizes - covariance);
     }
   }
-  const double variance = std::max(0.0, variances.value() + covariances.value());
+  // Each term carries a few units of rounding in its last place, its logs a few more.
+  roundoff *= 16.0 * std::numeric_limits<double>::epsilon();
+  double variance = variances.value() + covariances.value();
+  if (variance <= roundoff) variance = 0.0;
   const RichnessMoments result{richness.value(), std::sqrt(variance)};
   cache_.emplace(size, result);
   return result;
