@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "batch/hypergeometric.h"
 
@@ -37,6 +38,7 @@ double sequentialcost(const DataSet& data) {
 }
 
 Strategy choosestrategy(const DataSet& data) {
+  if (data.actspp > maxpermutationspecies) return Strategy::sequential;
   return sequentialcost(data) < permutationcost(data) ? Strategy::sequential : Strategy::permutation;
 }
 
@@ -49,6 +51,7 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     }
   }
   if (strategy_ == Strategy::permutation) {
+    if (data.actspp > maxpermutationspecies) throw std::length_error("too many species for the permutation");
     pool_.reserve(index(data.totind));
     shufflelimit_ = data.totind;
     for (std::int32_t j = data.actsites - 1; j >= 0; --j) {
@@ -68,7 +71,9 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
 void FastSampler::restart() {
   if (strategy_ != Strategy::permutation) return;
   pool_.clear();
-  for (std::int32_t s = 0; s < data_.actspp; ++s) pool_.insert(pool_.end(), index(data_.abund[index(s)]), s);
+  for (std::int32_t s = 0; s < data_.actspp; ++s) {
+    pool_.insert(pool_.end(), index(data_.abund[index(s)]), static_cast<std::uint16_t>(s));
+  }
 }
 
 std::uint32_t FastSampler::nextstamp() {
@@ -94,6 +99,7 @@ void FastSampler::place(Engine& engine, RichnessRow& row, std::vector<std::int32
 
 void FastSampler::placebypermutation(Engine& engine, RichnessRow& row, std::vector<std::int32_t>* table) {
   const auto total = static_cast<std::int64_t>(pool_.size());
+  HalfDraws draws(engine);
   std::int64_t slot = 0;
   std::int32_t currentgroup = -1;
   std::uint32_t groupmark = 0;
@@ -111,19 +117,20 @@ void FastSampler::placebypermutation(Engine& engine, RichnessRow& row, std::vect
     std::int32_t& siterich = row.siterich[index(j)];
     for (std::int64_t i = slot; i < end; ++i) {
       if (i < shuffleend) {
-        const std::int64_t k = i + uniformbelow(engine, static_cast<std::uint64_t>(total - i));
+        const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
         std::swap(pool_[index(i)], pool_[index(k)]);
       }
-      const std::int32_t species = pool_[index(i)];
-      if (samplestamp_[index(species)] != samplemark) {
-        samplestamp_[index(species)] = samplemark;
+      const std::size_t species = pool_[index(i)];
+      if (samplestamp_[species] != samplemark) {
+        samplestamp_[species] = samplemark;
         ++siterich;
+        // Only a species new to the sample can be new to its group.
+        if (g >= 0 && groupstamp_[species] != groupmark) {
+          groupstamp_[species] = groupmark;
+          ++row.grouprich[index(g)];
+        }
       }
-      if (g >= 0 && groupstamp_[index(species)] != groupmark) {
-        groupstamp_[index(species)] = groupmark;
-        ++row.grouprich[index(g)];
-      }
-      if (table != nullptr) ++(*table)[index(species) * index(data_.actsites) + index(j)];
+      if (table != nullptr) ++(*table)[species * index(data_.actsites) + index(j)];
     }
     slot = end;
   }

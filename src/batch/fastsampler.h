@@ -21,6 +21,9 @@ enum class Strategy {
   sequential,
 };
 
+// The permutation keeps species indices in 16 bits: far more than the reader's 6000.
+inline constexpr std::int32_t maxpermutationspecies = 65536;
+
 // The strategy expected to be faster on this data set, estimated from its shape alone,
 // so that a seed gives the same results on every machine.
 Strategy choosestrategy(const DataSet& data);
@@ -54,8 +57,9 @@ class FastSampler {
   const DataSet& data_;
   Strategy strategy_;
   std::vector<std::int32_t> groupof_;  // group of each sample, -1 for samples in none
-  // Permutation: one species index per individual, in shuffled order.
-  std::vector<std::int32_t> pool_;
+  // Permutation: one species index per individual, in shuffled order. The reader allows
+  // at most 6000 species, so 16 bits hold any index and the pool stays in the caches.
+  std::vector<std::uint16_t> pool_;
   std::int64_t shufflelimit_ = 0;  // first slot of the last non-empty sample
   // Permutation: for each species, the stamp of the last sample and the last group in
   // which it was counted; a fresh stamp per sample and per group replaces clearing.

@@ -33,6 +33,41 @@ inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
   return static_cast<std::uint32_t>(m >> 32);
 }
 
+// Uniform integers in [0, n) as uniformbelow gives them, two from each 64-bit output:
+// the shuffle's bounded draws cost half the generator calls.
+class HalfDraws {
+ public:
+  explicit HalfDraws(Engine& engine) : engine_(engine) {}
+
+  std::uint32_t below(std::uint64_t n) {
+    std::uint64_t m = static_cast<std::uint64_t>(next()) * n;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < n) {
+      const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+      while (low < threshold) {
+        m = static_cast<std::uint64_t>(next()) * n;
+        low = static_cast<std::uint32_t>(m);
+      }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+  }
+
+ private:
+  std::uint32_t next() {
+    if (havespare_) {
+      havespare_ = false;
+      return static_cast<std::uint32_t>(spare_);
+    }
+    spare_ = engine_();
+    havespare_ = true;
+    return static_cast<std::uint32_t>(spare_ >> 32);
+  }
+
+  Engine& engine_;
+  std::uint64_t spare_ = 0;
+  bool havespare_ = false;
+};
+
 // A uniform double in [0, 1) with 53 random bits.
 inline double uniformdouble(Engine& engine) {
   return static_cast<double>(engine() >> 11) * 0x1.0p-53;

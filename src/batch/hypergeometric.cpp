@@ -1,20 +1,22 @@
 #include "batch/hypergeometric.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 #include <cmath>
 
 namespace richnull::batch {
 
 namespace {
 
-constexpr std::int64_t tablesize = 256;
+// Covers every count of a data set of up to 65535 individuals; beyond, Stirling's
+// series costs one logarithm.
+constexpr std::int64_t tablesize = 1 << 16;
 
 // log(k!) for k < tablesize, summed once; the sums are exact to a few units in the last
 // place, far below the acceptance test's needs.
-const std::array<double, tablesize>& logfactorials() {
-  static const std::array<double, tablesize> table = [] {
-    std::array<double, tablesize> t{};
+const std::vector<double>& logfactorials() {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(tablesize);
     long double sum = 0;
     for (std::int64_t k = 1; k < tablesize; ++k) {
       sum += std::log(static_cast<long double>(k));

@@ -1,0 +1,171 @@
+// richnull-batch's fast method against the simplest correct sampler, side by side:
+//  - 10000 iterations on a forest census shape (50 samples, 225 species, about 21000
+//    individuals), fast with its results file on 1 and 2 threads, against a Fisher–Yates
+//    shuffle of all individuals with std::mt19937_64 and then counting, on one thread;
+//  - one iteration on 20 samples × 100 species × 1000000 individuals, each strategy.
+// Compare the figures of one run: the machine may be busy.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "batch/fastsampler.h"
+#include "batch/methods.h"
+#include "batch/resultsoutput.h"
+#include "dialogue/dataset.h"
+#include "results/results.h"
+
+namespace {
+
+using richnull::DataSet;
+using namespace richnull::batch;
+
+DataSet makedata(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund) {
+  DataSet d;
+  d.actsites = static_cast<std::int32_t>(sizes.size());
+  d.totind2 = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
+  d.tmpfill = std::move(sizes);
+  d.groups = static_cast<std::int32_t>(groups.size());
+  d.sitegroup = std::move(groups);
+  d.actspp = static_cast<std::int32_t>(abund.size());
+  d.name.resize(abund.size());
+  d.totind = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
+  d.abund = std::move(abund);
+  return d;
+}
+
+// Lognormal abundances, as in a tropical census: a few common species, many rare ones;
+// plot sizes that vary by a third around their mean; five groups of ten plots.
+const DataSet& forest() {
+  static const DataSet data = [] {
+    std::mt19937_64 engine(2024);
+    std::lognormal_distribution<double> spread(0.0, 1.6);
+    std::vector<double> weights(225);
+    for (double& w : weights) w = spread(engine);
+    const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
+    std::vector<std::int32_t> abund;
+    for (const double w : weights) abund.push_back(std::max(1, static_cast<std::int32_t>(std::lround(21457 * w / sum))));
+    const std::int32_t total = std::accumulate(abund.begin(), abund.end(), 0);
+    std::uniform_int_distribution<std::int32_t> size(286, 572);
+    std::vector<std::int32_t> sizes(50);
+    for (auto& s : sizes) s = size(engine);
+    // Scale to the species total, the last plot taking the rounding.
+    const double plotsum = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    std::int32_t placed = 0;
+    for (std::size_t j = 0; j + 1 < sizes.size(); ++j) placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
+    sizes.back() = total - placed;
+    return makedata(sizes, std::vector<std::int32_t>(5, 10), abund);
+  }();
+  return data;
+}
+
+const DataSet& million() {
+  static const DataSet data = makedata(std::vector<std::int32_t>(20, 50000), {}, std::vector<std::int32_t>(100, 10000));
+  return data;
+}
+
+constexpr std::int64_t runiterations = 10000;
+
+// The whole fast method with its results file, as richnull-batch runs it.
+void BM_FastWithResultsFile(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  const std::string name = "/tmp/richnull-batch-bench-" + std::to_string(getpid()) + ".txt";
+  for (auto _ : state) {
+    ResultsOutput output(name);
+    std::string header;
+    richnull::formatheader(header, forest().actsites, forest().groups);
+    output.write(header);
+    const bool ok = runfast(forest(), 12345, runiterations, threads,
+                            [&](std::string_view rows, std::int64_t) { return output.write(rows); });
+    if (!output.close() || !ok) state.SkipWithError("could not write the results file");
+  }
+  unlink(name.c_str());
+  state.SetItemsProcessed(state.iterations() * runiterations);
+  state.SetLabel(choosestrategy(forest()) == Strategy::sequential ? "sequential" : "permutation");
+}
+BENCHMARK(BM_FastWithResultsFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The simplest correct method: shuffle every individual, cut the order into the samples,
+// count the species of each sample and group.
+void BM_SimplestShuffleAndCount(benchmark::State& state) {
+  const DataSet& d = forest();
+  std::vector<std::int32_t> pool;
+  for (std::int32_t s = 0; s < d.actspp; ++s) pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]), s);
+  std::mt19937_64 engine(12345);
+  richnull::RichnessRow row;
+  std::vector<char> insample(static_cast<std::size_t>(d.actspp)), ingroup(static_cast<std::size_t>(d.actspp));
+  for (auto _ : state) {
+    for (std::int64_t it = 0; it < runiterations; ++it) {
+      for (std::size_t i = pool.size() - 1; i > 0; --i) {
+        std::uniform_int_distribution<std::size_t> pick(0, i);
+        std::swap(pool[i], pool[pick(engine)]);
+      }
+      row.siterich.assign(static_cast<std::size_t>(d.actsites), 0);
+      row.grouprich.assign(static_cast<std::size_t>(d.groups), 0);
+      std::size_t slot = 0, site = 0;
+      for (std::size_t g = 0; g < static_cast<std::size_t>(d.groups); ++g) {
+        std::fill(ingroup.begin(), ingroup.end(), 0);
+        for (std::int32_t k = 0; k < d.sitegroup[g]; ++k, ++site) {
+          std::fill(insample.begin(), insample.end(), 0);
+          for (std::int32_t n = 0; n < d.tmpfill[site]; ++n, ++slot) {
+            const auto sp = static_cast<std::size_t>(pool[slot]);
+            if (!insample[sp]) insample[sp] = 1, ++row.siterich[site];
+            if (!ingroup[sp]) ingroup[sp] = 1, ++row.grouprich[g];
+          }
+        }
+      }
+      benchmark::DoNotOptimize(row.siterich.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * runiterations);
+}
+BENCHMARK(BM_SimplestShuffleAndCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One placement of a million individuals by each strategy; the chosen one is named.
+void BM_MillionIndividuals(benchmark::State& state) {
+  const auto strategy = static_cast<Strategy>(state.range(0));
+  FastSampler sampler(million(), strategy);
+  Engine engine = chunkengine(1, 0);
+  richnull::RichnessRow row;
+  for (auto _ : state) {
+    sampler.place(engine, row);
+    benchmark::DoNotOptimize(row.siterich.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  std::string label = strategy == Strategy::sequential ? "sequential" : "permutation";
+  if (choosestrategy(million()) == strategy) label += " (chosen)";
+  state.SetLabel(label);
+}
+BENCHMARK(BM_MillionIndividuals)
+    ->Arg(static_cast<int>(Strategy::permutation))
+    ->Arg(static_cast<int>(Strategy::sequential))
+    ->Unit(benchmark::kMicrosecond);
+
+// Both strategies on the forest shape, to check the choice.
+void BM_ForestStrategy(benchmark::State& state) {
+  const auto strategy = static_cast<Strategy>(state.range(0));
+  FastSampler sampler(forest(), strategy);
+  Engine engine = chunkengine(1, 0);
+  richnull::RichnessRow row;
+  for (auto _ : state) {
+    sampler.place(engine, row);
+    benchmark::DoNotOptimize(row.siterich.data());
+  }
+  std::string label = strategy == Strategy::sequential ? "sequential" : "permutation";
+  if (choosestrategy(forest()) == strategy) label += " (chosen)";
+  state.SetLabel(label + ", " + std::to_string(forest().totind) + " individuals");
+}
+BENCHMARK(BM_ForestStrategy)
+    ->Arg(static_cast<int>(Strategy::permutation))
+    ->Arg(static_cast<int>(Strategy::sequential))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
