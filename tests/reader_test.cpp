@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "dialogue/run.h"
 #include "support/tempdir.h"
@@ -288,6 +292,19 @@ TEST(Reader, CarriageReturnsAndOtherWhiteSpaceReadLikeBlanks) {
     }
     EXPECT_EQ(names(plain.data), (std::vector<std::string>{"a", "b"}));
   }
+}
+
+TEST(Reader, ReadsADataFileThatCannotSeek) {
+  // Going back to the label after a look ahead must not need a seekable file.
+  const testing::TempDir dir;
+  const std::string fifo = (dir.path() / "data.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&fifo] { std::ofstream(fifo) << "samples 2 3 4 species a 3 b 4"; });
+  std::ostringstream shown;
+  const DataSet data = readdata(fifo, shown);
+  writer.join();
+  expectsame(data, readtext("samples 2 3 4 species a 3 b 4").data);
+  EXPECT_EQ(data.actspp, 2);
 }
 
 TEST(Reader, ExampleFileIsAccepted) {

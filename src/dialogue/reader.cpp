@@ -1,5 +1,6 @@
 #include "dialogue/reader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <istream>
@@ -19,6 +20,8 @@ constexpr std::int32_t maxsamples = 700;
 // Species pairs read at most; anything after the last is ignored.
 constexpr std::int32_t maxspecies = 6000;
 
+const std::string badsamples = "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n";
+
 [[noreturn]] void errorstop(const std::string& message) { throw DataStop(DataStop::Stream::err, message); }
 
 // Reads an integer that must be present and not negative, or stops with message.
@@ -29,11 +32,8 @@ std::int32_t readcount(WordScanner& scan, const std::string& message) {
 }
 
 void readsamples(WordScanner& scan, DataSet& data) {
-  const std::int32_t actsites =
-      readcount(scan, "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n");
-  if (actsites > maxsamples) {
-    errorstop("ERROR in reading data for number of samples. Program terminated.  Hit enter.\n");
-  }
+  const std::int32_t actsites = readcount(scan, badsamples);
+  if (actsites > maxsamples) errorstop(badsamples);
   data.actsites = actsites;
   data.tmpfill.reserve(static_cast<std::size_t>(actsites));
   for (std::int32_t k = 1; k <= actsites; ++k) {
