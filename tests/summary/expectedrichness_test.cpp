@@ -20,28 +20,34 @@ struct ExactMoments {
   long double variance;
 };
 
-// Every subset of size n of the individuals, one bit each, tallied by brute force.
-ExactMoments enumeratesubsets(const std::vector<std::int32_t>& abund, int size) {
-  std::vector<int> species;  // species of each individual
-  for (std::size_t s = 0; s < abund.size(); ++s) species.insert(species.end(), static_cast<std::size_t>(abund[s]), static_cast<int>(s));
-  const int total = static_cast<int>(species.size());
-  std::int64_t subsets = 0;
-  std::int64_t sum = 0;
-  std::int64_t squares = 0;
-  for (std::uint32_t mask = 0; mask < (1U << total); ++mask) {
-    if (std::popcount(mask) != size) continue;
-    std::vector<bool> present(abund.size(), false);
-    for (int i = 0; i < total; ++i) {
-      if ((mask >> i) & 1U) present[static_cast<std::size_t>(species[static_cast<std::size_t>(i)])] = true;
-    }
-    const std::int64_t richness = std::count(present.begin(), present.end(), true);
-    ++subsets;
-    sum += richness;
-    squares += richness * richness;
+// Every subset of the individuals, one bit each, tallied by brute force: the moments of
+// richness for each subset size.
+std::vector<ExactMoments> enumeratesubsets(const std::vector<std::int32_t>& abund) {
+  std::vector<std::uint32_t> speciesmask;  // the individuals of each species
+  int total = 0;
+  for (const std::int32_t a : abund) {
+    speciesmask.push_back(((1U << a) - 1U) << total);
+    total += a;
   }
-  const auto count = static_cast<long double>(subsets);
-  return {static_cast<long double>(sum) / count,
-          static_cast<long double>(subsets * squares - sum * sum) / (count * count)};
+  const auto sizes = static_cast<std::size_t>(total) + 1;
+  std::vector<std::int64_t> subsets(sizes, 0);
+  std::vector<std::int64_t> sum(sizes, 0);
+  std::vector<std::int64_t> squares(sizes, 0);
+  for (std::uint32_t subset = 0; subset < (1U << total); ++subset) {
+    std::int64_t richness = 0;
+    for (const std::uint32_t individuals : speciesmask) richness += (subset & individuals) != 0 ? 1 : 0;
+    const auto size = static_cast<std::size_t>(std::popcount(subset));
+    ++subsets[size];
+    sum[size] += richness;
+    squares[size] += richness * richness;
+  }
+  std::vector<ExactMoments> moments;
+  for (std::size_t n = 0; n < sizes; ++n) {
+    const auto count = static_cast<long double>(subsets[n]);
+    moments.push_back({static_cast<long double>(sum[n]) / count,
+                       static_cast<long double>(subsets[n] * squares[n] - sum[n] * sum[n]) / (count * count)});
+  }
+  return moments;
 }
 
 Wide binomial(std::int64_t n, std::int64_t k) {
@@ -112,20 +118,21 @@ class SmallDataSets : public ::testing::TestWithParam<SmallCase> {};
 TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {
   const std::vector<std::int32_t>& abund = GetParam().abund;
   ExpectedRichness exact(abund);
-  const auto total = static_cast<int>(exact.individuals());
-  for (int size = 0; size <= total; ++size) {
-    const ExactMoments truth = enumeratesubsets(abund, size);
-    const RichnessMoments moments = exact.moments(size);
+  const std::vector<ExactMoments> enumerated = enumeratesubsets(abund);
+  ASSERT_EQ(static_cast<std::int64_t>(enumerated.size()), exact.individuals() + 1);
+  for (std::size_t size = 0; size < enumerated.size(); ++size) {
+    const ExactMoments& truth = enumerated[size];
+    const RichnessMoments moments = exact.moments(static_cast<std::int64_t>(size));
     const std::string where = "size " + std::to_string(size);
     expectclose(moments.expected, truth.expected, where);
-    expectclose(exact.expected(size), truth.expected, where);
+    expectclose(exact.expected(static_cast<std::int64_t>(size)), truth.expected, where);
     expectvariance(moments.sd, truth.variance, where);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Enumerated, SmallDataSets,
-    ::testing::Values(SmallCase{"mixed", {1, 2, 3, 4, 6}},
+    ::testing::Values(SmallCase{"mixed", {1, 2, 3, 4, 6, 4}},
                       SmallCase{"repeated", {5, 5, 5, 1}},
                       SmallCase{"one_species", {16}},
                       SmallCase{"all_singletons", std::vector<std::int32_t>(14, 1)},
@@ -174,7 +181,8 @@ TEST(ExpectedRichness, KeepsItsDigitsForTheLargestDataSet) {
     const ExactMoments truth = exactbinomials(abund, 2);
     const RichnessMoments moments = exact.moments(2);
     EXPECT_NEAR(moments.expected, static_cast<double>(truth.expected), 1e-12 * static_cast<double>(truth.expected));
-    EXPECT_NEAR(moments.sd, std::sqrt(static_cast<double>(truth.variance)), 1e-9 * std::sqrt(static_cast<double>(truth.variance)));
+    const double sd = std::sqrt(static_cast<double>(truth.variance));
+    EXPECT_NEAR(moments.sd, sd, 1e-9 * sd);
   }
 }
 

@@ -81,7 +81,8 @@ class XmlParser {
       else if (ref == "gt") out += '>';
       else if (ref == "quot") out += '"';
       else if (ref == "apos") out += '\'';
-      else if (ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of("0123456789", 1) == std::string::npos) out += '?';
+      else if (ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of("0123456789", 1) == std::string::npos)
+        out += '?';  // a numeric reference: its character does not matter here
       else fail("unknown reference &" + ref + ";");
       at_ = semicolon + 1;
     }

@@ -41,8 +41,8 @@ class SummaryExtension : public BatchExtension {
       if (!observedfile_.empty() && !wanted) throw CLI::ValidationError("--observed", "needs --summary or --plot");
       if (reuse_ && !wanted) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
       if (wanted && app.get_option("RESULTSFILE")->as<std::string>() == "-") {
-        throw CLI::ValidationError("RESULTSFILE",
-                                   "--summary and --plot read the results file back: it cannot be - for standard output");
+        throw CLI::ValidationError(
+            "RESULTSFILE", "--summary and --plot read the results file back: it cannot be - for standard output");
       }
       if (summaryfile_ == "-" && plotfile_ == "-") {
         throw CLI::ValidationError("--plot", "the summary goes to standard output already");

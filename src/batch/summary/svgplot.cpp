@@ -78,8 +78,9 @@ void writeaxes(std::ostream& out, const Frame& frame) {
   out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
       << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
       << "\" text-anchor=\"middle\">individuals in the sample or group</text>\n"
-      << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0) << "\" text-anchor=\"middle\" transform=\"rotate(-90 "
-      << at(22.0) << ' ' << at((y0 + y1) / 2.0) << ")\">species richness</text>\n</g>\n";
+      << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0)
+      << "\" text-anchor=\"middle\" transform=\"rotate(-90 " << at(22.0) << ' ' << at((y0 + y1) / 2.0)
+      << ")\">species richness</text>\n</g>\n";
 }
 
 void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
