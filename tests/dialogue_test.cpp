@@ -1,3 +1,7 @@
+// How the dialogue reads the two names and what it leaves unread for a later wait. A
+// data file that does not exist stops the run right after the names, so what the wait
+// consumed shows in what is left of the input.
+
 #include "dialogue/run.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +15,15 @@
 namespace richnull {
 namespace {
 
-const std::string prompt1 =
+const std::string prompts =
     "What is the name of the file with data? (no more than 20 characters)\n"
     "File should be plain text in the format of:\n"
     "\nspecies 1 \nabundance of species 1 \nspecies 2\nabundance of species 2\netc."
-    "\n\n for all species in your data set\n";
-const std::string prompt2 =
+    "\n\n for all species in your data set\n"
     "Enter a file name for output (no more than 20 characters).\n"
     "IF FILE EXISTS, IT WILL BE ERASED.\n";
-
-std::string progress() {
-  std::string p;
-  for (int i = 0; i < 10000; ++i) p += std::to_string(i) + ' ';
-  return p;
-}
+const std::string cannotopen =
+    "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
 
 struct Console {
   std::string out, err, rest;
@@ -39,27 +38,40 @@ Console run(const std::string& input) {
   return {out.str(), err.str(), rest, status};
 }
 
-TEST(Dialogue, PromptsThenProgressOnOneLine) {
-  const Console c = run("a.txt\nb.txt\n");
-  EXPECT_EQ(c.out, prompt1 + prompt2 + progress());
-  EXPECT_EQ(c.err, "");
-  EXPECT_EQ(c.status, 0);
+TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
+  struct Case {
+    const char* input;
+    const char* rest;  // what the name reading and the wait leave unread
+  } const cases[] = {
+      {"missing.txt\nout.txt\n\nleft", "left"},          // Enter after the name, Enter for the wait
+      {"missing.txt out.txt\n\nleft", "left"},           // both names on the first line
+      {"  missing.txt\n\n\tout.txt\nxleft", "left"},     // white space before the names is skipped
+      {"missing.txt\nout.txt  \nleft", "\nleft"},        // a blank typed after the name ends the wait
+      {"a-name-much-longer-than-twenty.txt\nb\nkleft", "left"},
+  };
+  for (const Case& c : cases) {
+    const Console console = run(c.input);
+    EXPECT_EQ(console.out, prompts) << c.input;
+    EXPECT_EQ(console.err, cannotopen) << c.input;
+    EXPECT_EQ(console.rest, c.rest) << c.input;
+    EXPECT_EQ(console.status, 1) << c.input;
+  }
 }
 
-TEST(Dialogue, NamesAreWordsAndOneCharacterAfterTheSecondIsConsumed) {
-  // Two words on the first line: the second becomes the results file name, and only the
-  // character right after it is consumed.
-  EXPECT_EQ(run("a.txt b.txt\nleft\n").rest, "left\n");
-  EXPECT_EQ(run("  a.txt\n\n\tb.txt  \nleft").rest, " \nleft");
-  EXPECT_EQ(run("a-name-much-longer-than-twenty-characters.txt\nb.txt\nx").rest, "x");
+TEST(Dialogue, EndOfInputGivesEmptyNamesAndNoWait) {
+  const Console console = run("");
+  EXPECT_EQ(console.out, prompts);
+  EXPECT_EQ(console.err, cannotopen);
+  EXPECT_EQ(console.status, 1);
 }
 
-TEST(Dialogue, BinaryWithPipedInput) {
+TEST(Dialogue, BinaryKeepsOutputAndErrorsInOrderAndEndsOnEndOfInput) {
   const testing::TempDir dir;
-  const auto r = testing::runprocess(RICHNULL_BINARY, {}, "a.txt\nb.txt\n", dir.path());
-  EXPECT_EQ(r.out, prompt1 + prompt2 + progress());
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
+  const auto r = testing::runprocess(RICHNULL_BINARY, {}, "missing.txt\nout.txt\n", dir.path());
+  EXPECT_EQ(r.out, prompts);
+  EXPECT_EQ(r.err, cannotopen);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(dir.exists("out.txt"));
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <string>
 
+#include "dialogue/reader.h"
+#include "random/placement.h"
 #include "random/ran2.h"
+#include "results/results.h"
 
 namespace richnull {
 
@@ -20,13 +24,18 @@ void writeprompt(std::ostream& out) {
       << "\n\n for all species in your data set\n";
 }
 
-}  // namespace
+// Reports a results file problem; true when the run must end.
+bool reportresult(WriteResult result, std::ostream& out, std::ostream& err) {
+  if (result == WriteResult::ok) return false;
+  out.flush();
+  err << (result == WriteResult::cannotopen ? "couldn't open output file\n" : "couldn't write output file\n");
+  err.flush();
+  return true;
+}
 
-int runrichnull(std::istream& in, std::ostream& out, std::ostream& /*err*/, ClockReading clock) {
-  std::int32_t first = seedword(clock);
+// Everything from the prompts to the last row; data problems leave through DataStop.
+int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* idum) {
   Ran2 ran2;
-  (void)first;
-  (void)ran2;
 
   writeprompt(out);
   std::string filein;
@@ -37,9 +46,45 @@ int runrichnull(std::istream& in, std::ostream& out, std::ostream& /*err*/, Cloc
   in >> fileout;
   in.get();  // the key that ended the name, so that a later wait needs a fresh one
 
-  for (std::int32_t iter = 0; iter < iterations; ++iter) out << iter << ' ';
+  const DataSet data = readdata(filein, out);
+
+  const WriteResult created = createresults(fileout, data.actsites, data.groups);
+  // A results file that cannot be created is reported and passed over: the first append
+  // tries again. One that was created but could not be written ends the run.
+  if (reportresult(created, out, err) && created == WriteResult::cannotwrite) return 1;
+
+  Placement placement(data);
+  RichnessRow row;
+  for (std::int32_t iter = 0; iter < iterations; ++iter) {
+    out << iter << ' ';
+    out.flush();
+    placement.place(ran2, idum, row);
+    if (reportresult(appendrow(fileout, row), out, err)) return 1;
+  }
   out.flush();
   return 0;
+}
+
+// The error stop: the message, then a wait for one key.
+int stop(std::istream& in, std::ostream& shown, std::ostream& out, const std::string& message) {
+  out.flush();
+  shown << message;
+  shown.flush();
+  in.get();
+  return 1;
+}
+
+}  // namespace
+
+int runrichnull(std::istream& in, std::ostream& out, std::ostream& err, ClockReading clock) {
+  std::int32_t first = seedword(clock);
+  try {
+    return run(in, out, err, &first);
+  } catch (const DataStop& s) {
+    return stop(in, s.stream() == DataStop::Stream::out ? out : err, out, s.what());
+  } catch (const std::bad_alloc&) {
+    return stop(in, err, out, "ERROR: not enough memory for this data set.\nProgram terminated.  Hit enter.\n");
+  }
 }
 
 }  // namespace richnull

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "dialogue/dataset.h"
@@ -9,20 +10,62 @@
 
 namespace richnull {
 
+// Told of every individual as it is placed: its species and the sample it went to.
+using PlacementObserver = std::function<void(std::int32_t species, std::int32_t sample)>;
+
 // Random placement of every individual of a data set over its samples, by rejection:
-// each attempt draws an individual and a sample and keeps the pair only when the sample
-// has room and the individual is still unplaced. Working tables are sized once from the
-// data set and reused by every iteration.
+// each attempt draws an individual and then a sample, and keeps the pair only when the
+// sample has room and the individual is still unplaced. Both draws are made on every
+// attempt, so the generator advances exactly as in the plain formulation and the same
+// stream always gives the same placement.
+//
+// The working tables are sized once from the data set and reused by every iteration.
+// Presence of a species in a sample or group is one bit, set as individuals are placed,
+// so the richness counts are kept on the fly and no iteration scans or clears the
+// species-by-sample matrix: only the words that were written are cleared again.
 class Placement {
  public:
   explicit Placement(const DataSet& data);
 
   // One iteration: places all individuals drawing from ran2 on the state word *idum, and
-  // tallies the species present in each sample and each group into row.
-  void place(Ran2& ran2, std::int32_t* idum, RichnessRow& row);
+  // tallies the species present in each sample and each group into row. An observer, when
+  // given, sees each placed individual.
+  void place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer = nullptr);
 
  private:
+  // A bit matrix of rows x columns whose set words are remembered, so that clearing it
+  // costs what setting it did.
+  class PresenceBits {
+   public:
+    void resize(std::size_t rows, std::size_t columns);
+    // Sets the bit; true when it was clear.
+    bool set(std::size_t row, std::size_t column) {
+      const std::size_t bit = row * columns_ + column;
+      std::uint64_t& word = words_[bit >> 6];
+      const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+      if (word & mask) return false;
+      if (word == 0) touched_.push_back(static_cast<std::uint32_t>(bit >> 6));
+      word |= mask;
+      return true;
+    }
+    void clear();
+
+   private:
+    std::size_t columns_ = 0;
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint32_t> touched_;
+  };
+
+  std::int32_t speciesof(std::int32_t individual) const;
+  void record(std::int32_t individual, std::int32_t sample, RichnessRow& row, const PlacementObserver* observer);
+
   const DataSet& data_;
+  std::vector<std::int32_t> speciesend_;  // pool index one past each species' block
+  std::vector<std::int32_t> groupof_;     // group of each sample, -1 for none
+  std::vector<std::int32_t> room_;        // places left in each sample
+  std::vector<std::uint64_t> placed_;     // one bit per individual of the pool
+  PresenceBits insample_;                 // species x sample
+  PresenceBits ingroup_;                  // species x group
 };
 
 }  // namespace richnull

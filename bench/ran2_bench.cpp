@@ -1,0 +1,54 @@
+// The generator's stream: the program's form against the plain factorised one. Both
+// produce the same doubles; the checksum keeps every deviate alive.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "random/ran2.h"
+#include "baseline/plain_ran2.h"
+
+namespace {
+
+constexpr int block = 1 << 20;
+
+template <class Generator>
+void stream(benchmark::State& state) {
+  Generator ran2;
+  std::int32_t word = -1781568000;
+  double sum = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < block; ++i) sum += ran2(&word);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+// Calls the plain function, whose state is the process's one table.
+struct Plain {
+  double operator()(std::int32_t* idum) { return richnull::baseline::plainran2(idum); }
+};
+
+void BM_Ran2Plain(benchmark::State& state) { stream<Plain>(state); }
+void BM_Ran2(benchmark::State& state) { stream<richnull::Ran2>(state); }
+
+// The lane form the placement uses.
+void BM_Ran2Stream(benchmark::State& state) {
+  richnull::Ran2 ran2;
+  std::int32_t word = -1781568000;
+  ran2(&word);
+  double sum = 0;
+  for (auto _ : state) {
+    richnull::Ran2Stream draw(ran2, &word);
+    for (int i = 0; i < block; ++i) sum += draw();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
+BENCHMARK(BM_Ran2Plain);
+BENCHMARK(BM_Ran2);
+BENCHMARK(BM_Ran2Stream);
+
+}  // namespace
+
+BENCHMARK_MAIN();
