@@ -128,6 +128,15 @@ TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {
     expectclose(exact.expected(static_cast<std::int64_t>(size)), truth.expected, where);
     expectvariance(moments.sd, truth.variance, where);
   }
+  // Prepared all at once on several threads, every size gives the very same numbers.
+  ExpectedRichness prepared(abund);
+  std::vector<std::int64_t> sizes(enumerated.size());
+  std::iota(sizes.begin(), sizes.end(), 0);
+  prepared.prepare(sizes, 3);
+  for (const std::int64_t size : sizes) {
+    EXPECT_EQ(prepared.moments(size).expected, exact.moments(size).expected);
+    EXPECT_EQ(prepared.moments(size).sd, exact.moments(size).sd);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,11 @@
 #include "batch/summary/expectedrichness.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <map>
 
@@ -60,6 +64,41 @@ void ExpectedRichness::preparepairs() {
 RichnessMoments ExpectedRichness::moments(std::int64_t size) {
   if (const auto known = cache_.find(size); known != cache_.end()) return known->second;
   preparepairs();
+  const RichnessMoments result = computemoments(size);
+  cache_.emplace(size, result);
+  return result;
+}
+
+void ExpectedRichness::prepare(const std::vector<std::int64_t>& sizes, int threads) {
+  preparepairs();
+  std::vector<std::int64_t> missing;
+  for (const std::int64_t size : sizes) {
+    if (!cache_.contains(size) && std::find(missing.begin(), missing.end(), size) == missing.end()) {
+      missing.push_back(size);
+    }
+  }
+  std::vector<RichnessMoments> results(missing.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failurelock;
+  const auto work = [&] {
+    try {
+      for (std::size_t i = next++; i < missing.size(); i = next++) results[i] = computemoments(missing[i]);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failurelock);
+      failure = std::current_exception();
+    }
+  };
+  const auto helpers = std::min(static_cast<std::size_t>(std::max(threads, 1)), missing.size());
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < helpers; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+  for (std::size_t i = 0; i < missing.size(); ++i) cache_.emplace(missing[i], results[i]);
+}
+
+RichnessMoments ExpectedRichness::computemoments(std::int64_t size) const {
   const std::size_t distinct = values_.size();
   const std::vector<double> logmiss = logmissratios(totind_, size, values_);
   const std::vector<double> logmissboth = logmissratios(totind_, size, pairsums_);
@@ -91,9 +130,9 @@ RichnessMoments ExpectedRichness::moments(std::int64_t size) {
       double covariance = -single;
       double logsizes = -logmiss[k] - logmiss[l];
       if (!std::isinf(both)) {
-        const double logratio = both - logmiss[k] - logmiss[l];
-        covariance = single * std::expm1(logratio);
-        logsizes -= std::exp(logratio) * both;
+        const double ratiominusone = std::expm1(both - logmiss[k] - logmiss[l]);
+        covariance = single * ratiominusone;
+        logsizes -= (1.0 + ratiominusone) * both;
       }
       covariances.add(pairs * covariance);
       roundoff += pairs * (single * logsizes - covariance);
@@ -103,9 +142,7 @@ RichnessMoments ExpectedRichness::moments(std::int64_t size) {
   roundoff *= 16.0 * std::numeric_limits<double>::epsilon();
   double variance = variances.value() + covariances.value();
   if (variance <= roundoff) variance = 0.0;
-  const RichnessMoments result{richness.value(), std::sqrt(variance)};
-  cache_.emplace(size, result);
-  return result;
+  return {richness.value(), std::sqrt(variance)};
 }
 
 }  // namespace richnull

@@ -36,8 +36,13 @@ class ExpectedRichness {
   // Costs about (distinct abundances)^2 / 2 steps per size.
   RichnessMoments moments(std::int64_t size);
 
+  // Computes the moments of all these sizes at once, on up to threads threads, so that
+  // moments() finds them ready. Worth it for large data sets with many distinct sizes.
+  void prepare(const std::vector<std::int64_t>& sizes, int threads);
+
  private:
   void preparepairs();
+  RichnessMoments computemoments(std::int64_t size) const;
 
   std::int64_t totind_ = 0;
   std::int32_t species_ = 0;

@@ -61,7 +61,7 @@ class SummaryExtension : public BatchExtension {
       std::vector<std::int32_t> observed;
       if (!observedfile_.empty()) observed = readobservedfile(observedfile_, columns, exact.species());
       const std::vector<SummaryLine> lines =
-          summarize(columns, tally, exact, observedfile_.empty() ? nullptr : &observed);
+          summarize(columns, tally, exact, observedfile_.empty() ? nullptr : &observed, context.options.threads);
       if (!summaryfile_.empty()) {
         writeoutput(context, summaryfile_, "summary", [&](std::ostream& out) { writesummary(out, lines); });
       }

@@ -9,10 +9,14 @@
 namespace richnull {
 
 std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, const ResultsTally& tally,
-                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed) {
+                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed,
+                                   int threads) {
   if (tally.columns() != columns.size() || (observed != nullptr && observed->size() != columns.size())) {
     throw std::invalid_argument("summary inputs differ in columns");
   }
+  std::vector<std::int64_t> sizes;
+  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
+  exact.prepare(sizes, threads);
   std::vector<SummaryLine> lines;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     SummaryLine line{columns[c], columnstats(tally.histogram(c)), exact.moments(columns[c].size), std::nullopt};
