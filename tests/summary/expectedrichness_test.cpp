@@ -191,7 +191,7 @@ TEST(ExpectedRichness, KeepsItsDigitsForTheLargestDataSet) {
     const RichnessMoments moments = exact.moments(2);
     EXPECT_NEAR(moments.expected, static_cast<double>(truth.expected), 1e-12 * static_cast<double>(truth.expected));
     const double sd = std::sqrt(static_cast<double>(truth.variance));
-    EXPECT_NEAR(moments.sd, sd, 1e-9 * sd);
+    EXPECT_NEAR(moments.sd, sd, 1e-11 * sd);
   }
 }
 
@@ -228,8 +228,8 @@ TEST(ExpectedRichness, AgreesWithAnExtendedPrecisionProductAtMidSizesOfTheLarges
       }
     }
     const RichnessMoments moments = exact.moments(size);
-    EXPECT_NEAR(moments.expected, static_cast<double>(expected), 1e-10 * static_cast<double>(expected)) << size;
-    EXPECT_NEAR(moments.sd, static_cast<double>(std::sqrt(variance)), 1e-9 * static_cast<double>(std::sqrt(variance)))
+    EXPECT_NEAR(moments.expected, static_cast<double>(expected), 1e-13 * static_cast<double>(expected)) << size;
+    EXPECT_NEAR(moments.sd, static_cast<double>(std::sqrt(variance)), 1e-11 * static_cast<double>(std::sqrt(variance)))
         << size;
   }
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr double width = 980.0;
 constexpr double height = 600.0;
 constexpr double left = 80.0;    // room for the richness ticks and label
-constexpr double right = 260.0;  // room for the legend
+constexpr double right = 270.0;  // room for the legend
 constexpr double top = 50.0;
 constexpr double bottom = 70.0;  // room for the size ticks and label
 constexpr int curvepoints = 400;
@@ -120,7 +120,7 @@ void writecolumn(std::ostream& out, const Frame& frame, const SummaryLine& line)
 }
 
 void writelegend(std::ostream& out, bool withobserved) {
-  const double x = width - right + 20.0;
+  const double x = width - right + 15.0;
   double y = top + 10.0;
   out << "<g class=\"legend\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
   const auto bar = [&](const char* colour, const char* label) {
