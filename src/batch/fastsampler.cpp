@@ -108,29 +108,32 @@ void FastSampler::placebypermutation(Engine& engine, RichnessRow& row, std::vect
     // The individuals still unshuffled when the last non-empty sample is reached are
     // the ones it gets, in whatever order: no draw is needed there.
     const std::int64_t shuffleend = std::min(end, shufflelimit_);
-    const std::uint32_t samplemark = nextstamp();
+    for (std::int64_t i = slot; i < shuffleend; ++i) {
+      const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
+      std::swap(pool_[index(i)], pool_[index(k)]);
+    }
+    // Samples outside every group count their group marks on a fresh stamp, into
+    // nothing.
     const std::int32_t g = groupof_[index(j)];
-    if (g >= 0 && g != currentgroup) {
+    if (g < 0 || g != currentgroup) {
       currentgroup = g;
       groupmark = nextstamp();
     }
-    std::int32_t& siterich = row.siterich[index(j)];
+    const std::uint32_t samplemark = nextstamp();
+    // Counted without branches: whether a species is new to the sample is a coin toss
+    // that no branch predictor guesses.
+    std::int32_t newtosample = 0, newtogroup = 0;
     for (std::int64_t i = slot; i < end; ++i) {
-      if (i < shuffleend) {
-        const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
-        std::swap(pool_[index(i)], pool_[index(k)]);
-      }
       const std::size_t species = pool_[index(i)];
-      if (samplestamp_[species] != samplemark) {
-        samplestamp_[species] = samplemark;
-        ++siterich;
-        // Only a species new to the sample can be new to its group.
-        if (g >= 0 && groupstamp_[species] != groupmark) {
-          groupstamp_[species] = groupmark;
-          ++row.grouprich[index(g)];
-        }
-      }
-      if (table != nullptr) ++(*table)[species * index(data_.actsites) + index(j)];
+      newtosample += samplestamp_[species] != samplemark;
+      samplestamp_[species] = samplemark;
+      newtogroup += groupstamp_[species] != groupmark;
+      groupstamp_[species] = groupmark;
+    }
+    row.siterich[index(j)] = newtosample;
+    if (g >= 0) row.grouprich[index(g)] += newtogroup;
+    if (table != nullptr) {
+      for (std::int64_t i = slot; i < end; ++i) ++(*table)[std::size_t{pool_[index(i)]} * index(data_.actsites) + index(j)];
     }
     slot = end;
   }
