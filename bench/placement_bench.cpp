@@ -1,0 +1,99 @@
+// One placement iteration against drawing the same number of deviates alone: the tests
+// and updates around the draws should hide behind the generator's stream. The data sets
+// range from a forest census to the widest the reader accepts, so that the cost per
+// attempt shows whether anything grows with species x samples.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "random/placement.h"
+#include "random/ran2.h"
+#include "support/randomdata.h"
+
+namespace {
+
+using richnull::DataSet;
+using richnull::Ran2;
+
+struct Bench {
+  const char* name;
+  richnull::testing::Shape shape;
+};
+
+const Bench benches[] = {
+    {"forest_50x225x20000", {50, 225, 20000, false, true}},
+    {"small_12x40x1200", {12, 40, 1200, false, true}},
+    {"wide_700x6000x100000", {700, 6000, 100000, false, true}},
+};
+
+DataSet dataset(int which) {
+  std::mt19937 rng(12345);
+  return richnull::testing::randomdataset(rng, benches[which].shape);
+}
+
+// Calls of the generator between two running state words: the congruential steps.
+std::int64_t callsbetween(std::int32_t from, std::int32_t to) {
+  std::int64_t calls = 0;
+  while (from != to) {
+    from = Ran2::step(from);
+    ++calls;
+  }
+  return calls;
+}
+
+void BM_Iteration(benchmark::State& state) {
+  const DataSet data = dataset(static_cast<int>(state.range(0)));
+  richnull::Placement placement(data);
+  Ran2 ran2;
+  std::int32_t word = -1781568000;
+  ran2(&word);
+  richnull::RichnessRow row;
+  std::int64_t calls = 0;
+  for (auto _ : state) {
+    const std::int32_t before = word;
+    placement.place(ran2, &word, row);
+    state.PauseTiming();
+    calls += callsbetween(before, word);
+    state.ResumeTiming();
+  }
+  state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+  state.counters["ns_per_attempt"] =
+      benchmark::Counter(static_cast<double>(calls) / 2 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(benches[state.range(0)].name);
+}
+
+// The same number of deviates as one iteration of the same data set, drawn and summed.
+void BM_StreamOfIteration(benchmark::State& state) {
+  const DataSet data = dataset(static_cast<int>(state.range(0)));
+  richnull::Placement placement(data);
+  Ran2 probe;
+  std::int32_t probeword = -1781568000;
+  probe(&probeword);
+  richnull::RichnessRow row;
+  const std::int32_t before = probeword;
+  placement.place(probe, &probeword, row);
+  const std::int64_t calls = callsbetween(before, probeword);
+
+  Ran2 ran2;
+  std::int32_t word = -1781568000;
+  ran2(&word);
+  double sum = 0;
+  for (auto _ : state) {
+    richnull::Ran2Stream draw(ran2, &word);
+    for (std::int64_t i = 0; i < calls; ++i) sum += draw();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["calls"] = static_cast<double>(calls);
+  state.SetLabel(benches[state.range(0)].name);
+}
+
+BENCHMARK(BM_Iteration)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamOfIteration)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Iteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StreamOfIteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
