@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "batch/summary/compensatedsum.h"
 #include "batch/summary/missratio.h"
@@ -30,10 +30,10 @@ ExpectedRichness::ExpectedRichness(const std::vector<std::int32_t>& abund) {
     totind_ += a;
     if (a > 0) ++species[a];  // a species without individuals is never present
   }
-  for (const auto& entry : species) species_ += static_cast<std::int32_t>(entry.second);
   for (const auto& [value, count] : species) {
     values_.push_back(value);
     counts_.push_back(static_cast<double>(count));
+    species_ += static_cast<std::int32_t>(count);
   }
 }
 
@@ -73,10 +73,10 @@ void ExpectedRichness::prepare(const std::vector<std::int64_t>& sizes, int threa
   preparepairs();
   std::vector<std::int64_t> missing;
   for (const std::int64_t size : sizes) {
-    if (!cache_.contains(size) && std::find(missing.begin(), missing.end(), size) == missing.end()) {
-      missing.push_back(size);
-    }
+    if (!cache_.contains(size)) missing.push_back(size);
   }
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
   std::vector<RichnessMoments> results(missing.size());
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
