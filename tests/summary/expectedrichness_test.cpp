@@ -113,6 +113,8 @@ struct SmallCase {
   std::vector<std::int32_t> abund;
 };
 
+void PrintTo(const SmallCase& small, std::ostream* out) { *out << small.name; }
+
 class SmallDataSets : public ::testing::TestWithParam<SmallCase> {};
 
 TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {

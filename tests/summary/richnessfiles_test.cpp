@@ -23,6 +23,8 @@ struct BadFile {
   std::string message;
 };
 
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFiles, StopWithAMessageNamingTheFileLineAndColumn) {
