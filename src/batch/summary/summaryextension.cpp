@@ -22,19 +22,15 @@ class SummaryExtension : public BatchExtension {
  public:
   void addoptions(CLI::App& app) override {
     app.add_option("--summary", summaryfile_,
-                   "Write a tab-separated summary of every column: the iterations' mean, sd and quantiles "
-                   "against the exact expectation and sd of a random subset of its size; - for standard output")
+                   "Tab-separated summary of every column against its exact expectation; - for standard output")
         ->type_name("FILE");
     app.add_option("--observed", observedfile_,
-                   "Observed richness, laid out as a results file with one row: adds observed, z and the "
-                   "p-values to the summary and points to the plot")
+                   "Observed richness, a results file with one row, for the summary and the plot")
         ->type_name("FILE");
-    app.add_option("--plot", plotfile_,
-                   "Draw the null distributions against size, with the exact expectation, as an SVG picture")
+    app.add_option("--plot", plotfile_, "SVG picture of the null distributions and the exact expectation by size")
         ->type_name("FILE.svg");
     app.add_flag("--reuse", reuse_,
-                 "Summarise RESULTSFILE as it is, a results file of an earlier run of the same data file, "
-                 "instead of making placements");
+                 "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
     // The checks that tie options together, once the whole command line is known.
     app.callback([this, &app] {
       const bool wanted = !summaryfile_.empty() || !plotfile_.empty();
