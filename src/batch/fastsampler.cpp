@@ -15,10 +15,10 @@ std::size_t index(std::int64_t i) { return static_cast<std::size_t>(i); }
 // The cost model, fitted to the benchmarks of bench/batch_bench.cpp: a shuffled
 // individual costs a bounded draw, a swap and two stamp checks, more once the pool
 // outgrows the caches; a visited sample costs a hypergeometric draw.
-constexpr double nanospershuffle = 4.0;
-constexpr double nanosperuncachedshuffle = 10.0;
+constexpr double nanospershuffle = 2.5;
+constexpr double nanosperuncachedshuffle = 4.5;
 constexpr std::int64_t cachedindividuals = 1 << 18;
-constexpr double nanospervisit = 30.0;
+constexpr double nanospervisit = 50.0;
 
 }  // namespace
 

@@ -16,21 +16,27 @@ using Engine = pcg64;
 // and neighbouring chunks start far apart in state and on distinct streams.
 Engine chunkengine(std::uint64_t seed, std::uint64_t chunk);
 
-// A uniform integer in [0, n), n from 1 to 2^32, without bias: the multiply-and-shift
-// map of a 32-bit draw, with the few values that would favour some results thrown away.
-inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
-  auto draw = [&engine] { return static_cast<std::uint32_t>(engine() >> 32); };
-  std::uint64_t m = static_cast<std::uint64_t>(draw()) * n;
+// A uniform integer in [0, n), n from 1 to 2^32, from uniform 32-bit words: the
+// multiply-and-shift map of a word, without bias because the few words that would
+// favour some results are thrown away.
+template <typename WordSource>
+std::uint32_t mapbelow(std::uint64_t n, WordSource&& word) {
+  std::uint64_t m = static_cast<std::uint64_t>(word()) * n;
   auto low = static_cast<std::uint32_t>(m);
   if (low < n) {
     // 2^32 mod n: the number of low values that must be rejected.
     const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
     while (low < threshold) {
-      m = static_cast<std::uint64_t>(draw()) * n;
+      m = static_cast<std::uint64_t>(word()) * n;
       low = static_cast<std::uint32_t>(m);
     }
   }
   return static_cast<std::uint32_t>(m >> 32);
+}
+
+// A uniform integer in [0, n), n from 1 to 2^32, from the high half of one output.
+inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
+  return mapbelow(n, [&engine] { return static_cast<std::uint32_t>(engine() >> 32); });
 }
 
 // Uniform integers in [0, n) as uniformbelow gives them, two from each 64-bit output:
@@ -40,16 +46,7 @@ class HalfDraws {
   explicit HalfDraws(Engine& engine) : engine_(engine) {}
 
   std::uint32_t below(std::uint64_t n) {
-    std::uint64_t m = static_cast<std::uint64_t>(next()) * n;
-    auto low = static_cast<std::uint32_t>(m);
-    if (low < n) {
-      const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
-      while (low < threshold) {
-        m = static_cast<std::uint64_t>(next()) * n;
-        low = static_cast<std::uint32_t>(m);
-      }
-    }
-    return static_cast<std::uint32_t>(m >> 32);
+    return mapbelow(n, [this] { return next(); });
   }
 
  private:
