@@ -43,6 +43,11 @@ std::int64_t callsbetween(std::int32_t from, std::int32_t to) {
   return calls;
 }
 
+benchmark::Counter nanosecondsper(std::int64_t events) {
+  return benchmark::Counter(static_cast<double>(events) * 1e-9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_Iteration(benchmark::State& state) {
   const DataSet data = dataset(static_cast<int>(state.range(0)));
   richnull::Placement placement(data);
@@ -59,12 +64,14 @@ void BM_Iteration(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
-  state.counters["ns_per_attempt"] =
-      benchmark::Counter(static_cast<double>(calls) / 2 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // CPU seconds per generator call and per attempt (two calls), in nanoseconds.
+  state.counters["ns_per_call"] = nanosecondsper(calls);
+  state.counters["ns_per_attempt"] = nanosecondsper(calls / 2);
   state.SetLabel(benches[state.range(0)].name);
 }
 
-// The same number of deviates as one iteration of the same data set, drawn and summed.
+// The same number of deviates as one iteration of the same data set, drawn and summed
+// with the same generator.
 void BM_StreamOfIteration(benchmark::State& state) {
   const DataSet data = dataset(static_cast<int>(state.range(0)));
   richnull::Placement placement(data);
@@ -81,18 +88,18 @@ void BM_StreamOfIteration(benchmark::State& state) {
   ran2(&word);
   double sum = 0;
   for (auto _ : state) {
-    richnull::Ran2Stream draw(ran2, &word);
-    for (std::int64_t i = 0; i < calls; ++i) sum += draw();
+    for (std::int64_t i = 0; i < calls; ++i) sum += ran2(&word);
     benchmark::DoNotOptimize(sum);
   }
   state.counters["calls"] = static_cast<double>(calls);
+  state.counters["ns_per_call"] = nanosecondsper(calls * static_cast<std::int64_t>(state.iterations()));
   state.SetLabel(benches[state.range(0)].name);
 }
 
 BENCHMARK(BM_Iteration)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamOfIteration)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Iteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StreamOfIteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Iteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamOfIteration)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

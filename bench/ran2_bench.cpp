@@ -31,23 +31,8 @@ struct Plain {
 void BM_Ran2Plain(benchmark::State& state) { stream<Plain>(state); }
 void BM_Ran2(benchmark::State& state) { stream<richnull::Ran2>(state); }
 
-// The lane form the placement uses.
-void BM_Ran2Stream(benchmark::State& state) {
-  richnull::Ran2 ran2;
-  std::int32_t word = -1781568000;
-  ran2(&word);
-  double sum = 0;
-  for (auto _ : state) {
-    richnull::Ran2Stream draw(ran2, &word);
-    for (int i = 0; i < block; ++i) sum += draw();
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * block);
-}
-
 BENCHMARK(BM_Ran2Plain);
 BENCHMARK(BM_Ran2);
-BENCHMARK(BM_Ran2Stream);
 
 }  // namespace
 

@@ -74,14 +74,13 @@ void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const Pl
   std::int32_t* const room = room_.data();
   std::uint64_t* const placed = placed_.data();
 
-  // The generator runs on local copies, so that its state stays in registers. Its first
-  // call of a run may initialise it; that attempt goes through the full call.
+  // The generator runs on local copies, so that its state stays in registers.
   Ran2 gen = ran2;
   std::int32_t word = *idum;
   std::int32_t count = totind;
-  const auto attempt = [&](double first, double second) {
-    const auto bee = static_cast<std::int32_t>(first * pool);
-    const auto number = static_cast<std::int32_t>(second * sites);
+  while (count > 0) {
+    const auto bee = static_cast<std::int32_t>(gen(&word) * pool);
+    const auto number = static_cast<std::int32_t>(gen(&word) * sites);
     // Both tests are evaluated on every attempt and combined without a branch: late in
     // an iteration whether the drawn sample has room is close to a coin toss, while an
     // acceptance is rare and so predictable.
@@ -93,17 +92,6 @@ void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const Pl
       --room[number];
       --count;
       record(bee, number, row, observer);
-    }
-  };
-  while (count > 0 && !gen.running(word)) {
-    const double first = gen(&word);
-    attempt(first, gen(&word));
-  }
-  if (count > 0) {
-    Ran2Stream draw(gen, &word);
-    while (count > 0) {
-      const double first = draw();
-      attempt(first, draw());
     }
   }
   ran2 = gen;

@@ -50,10 +50,6 @@ class Ran2 {
     return iy_;
   }
 
-  // True when the next call will not initialise: from here on the state word stays in
-  // 1 ... 2^31 - 2 and every call is one step and one shuffle.
-  bool running(std::int32_t idum) const { return idum > 0 && idum < modulus && iy_ != 0; }
-
   std::int32_t iy() const { return iy_; }
   const std::array<std::int32_t, ntab>& iv() const { return iv_; }
 
@@ -74,61 +70,6 @@ class Ran2 {
 
   std::int32_t iy_ = 0;
   std::array<std::int32_t, ntab> iv_{};
-};
-
-// The same stream as repeated calls of a running Ran2, faster: the congruential states do
-// not depend on the shuffle, so they are computed ahead in independent lanes, leaving the
-// table lookup (one dependent load per deviate) as the only serial chain. Unused states
-// computed ahead are dropped again: the state word written back is that of the last
-// deviate handed out.
-class Ran2Stream {
- public:
-  // The generator must be running (Ran2::running).
-  Ran2Stream(Ran2& gen, std::int32_t* idum) : gen_(gen), idum_(idum), last_(*idum) {}
-  ~Ran2Stream() { *idum_ = last_; }
-  Ran2Stream(const Ran2Stream&) = delete;
-  Ran2Stream& operator=(const Ran2Stream&) = delete;
-
-  double operator()() {
-    if (next_ == ahead_) refill();
-    last_ = states_[next_++];
-    return Ran2::deviate(gen_.shuffle(last_));
-  }
-
- private:
-  static constexpr int lanes = 8;
-  static constexpr int block = 512;
-
-  // 16807^lanes mod (2^31 - 1): one step of a lane moves it lanes states on.
-  static constexpr std::int32_t leap() {
-    std::uint64_t a = 1;
-    for (int i = 0; i < lanes; ++i) a = a * 16807 % 2147483647;
-    return static_cast<std::int32_t>(a);
-  }
-
-  static std::int32_t mulmod(std::uint32_t a, std::uint32_t x) {
-    const std::uint64_t p = std::uint64_t{a} * x;  // below 2^62
-    std::uint64_t r = (p & 0x7fffffffULL) + (p >> 31);  // below 2^32
-    r = (r & 0x7fffffffULL) + (r >> 31);
-    return static_cast<std::int32_t>(r >= 0x7fffffffULL ? r - 0x7fffffffULL : r);
-  }
-
-  void refill() {
-    std::int32_t x = last_;
-    for (int i = 0; i < lanes; ++i) states_[static_cast<std::size_t>(i)] = x = Ran2::step(x);
-    for (std::size_t i = lanes; i < block; ++i) {
-      states_[i] = mulmod(static_cast<std::uint32_t>(leap()), static_cast<std::uint32_t>(states_[i - lanes]));
-    }
-    next_ = 0;
-    ahead_ = block;
-  }
-
-  Ran2& gen_;
-  std::int32_t* idum_;
-  std::int32_t last_;
-  std::size_t next_ = 0;
-  std::size_t ahead_ = 0;
-  std::array<std::int32_t, block> states_;
 };
 
 }  // namespace richnull
