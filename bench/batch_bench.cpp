@@ -3,11 +3,14 @@
 //    individuals), fast with its results file on 1 and 2 threads, against a Fisher–Yates
 //    shuffle of all individuals with std::mt19937_64 and then counting, on one thread;
 //  - one iteration on 20 samples × 100 species × 1000000 individuals, each strategy.
-// Compare the figures of one run: the machine may be busy.
+// Compare the figures of one run; on a busy machine compare the _min figures of
+//   batch_bench --benchmark_enable_random_interleaving=true
+// which interleave the repetitions of the three 10000-iteration runs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -72,6 +75,9 @@ const DataSet& million() {
 
 constexpr std::int64_t runiterations = 10000;
 
+// The fastest of several repetitions: what the code costs when nothing else runs.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // The whole fast method with its results file, as richnull-batch runs it.
 void BM_FastWithResultsFile(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
@@ -89,7 +95,14 @@ void BM_FastWithResultsFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * runiterations);
   state.SetLabel(choosestrategy(forest()) == Strategy::sequential ? "sequential" : "permutation");
 }
-BENCHMARK(BM_FastWithResultsFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FastWithResultsFile)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", fastest);
 
 // The simplest correct method: shuffle every individual, cut the order into the samples,
 // count the species of each sample and group.
@@ -125,7 +138,12 @@ void BM_SimplestShuffleAndCount(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * runiterations);
 }
-BENCHMARK(BM_SimplestShuffleAndCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SimplestShuffleAndCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", fastest);
 
 // One placement of a million individuals by each strategy; the chosen one is named.
 void BM_MillionIndividuals(benchmark::State& state) {
