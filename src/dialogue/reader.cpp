@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "dialogue/parsedata.h"
 #include "dialogue/wordscanner.h"
@@ -20,12 +21,13 @@ constexpr std::int32_t maxsamples = 700;
 // Species pairs read at most; anything after the last is ignored.
 constexpr std::int32_t maxspecies = 6000;
 
-const std::string badsamples = "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n";
+constexpr std::string_view badsamples =
+    "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n";
 
-[[noreturn]] void errorstop(const std::string& message) { throw DataStop(DataStop::Stream::err, message); }
+[[noreturn]] void errorstop(std::string_view message) { throw DataStop(DataStop::Stream::err, std::string(message)); }
 
 // Reads an integer that must be present and not negative, or stops with message.
-std::int32_t readcount(WordScanner& scan, const std::string& message) {
+std::int32_t readcount(WordScanner& scan, std::string_view message) {
   std::int32_t value = 0;
   if (scan.number(value) != WordScanner::Number::read || value < 0) errorstop(message);
   return value;
@@ -89,9 +91,9 @@ void readspecies(WordScanner& scan, DataSet& data) {
 
 }  // namespace
 
-void checkdata(const DataSet& data, std::ostream& out) {
-  out << data.actspp << "  species read from file.\n"
-      << "total abundance for all species combined is " << data.totind << '\n';
+void checkdata(const DataSet& data, std::ostream& report) {
+  report << data.actspp << "  species read from file.\n"
+         << "total abundance for all species combined is " << data.totind << '\n';
   if (data.totind2 != data.totind) {
     throw DataStop(DataStop::Stream::out,
                    "Error - your sample abundances do not match the overall abundance\n"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -31,10 +32,10 @@ void appendfields(std::string& line, const std::vector<std::int32_t>& values) {
 }
 
 void appendnames(std::string& line, std::string_view word, std::int32_t count) {
-  char digits[fieldwidth];
+  std::array<char, fieldwidth> digits{};
   for (std::int32_t i = 1; i <= count; ++i) {
     line += word;
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, i).ptr);
+    line.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), i).ptr);
     line += ' ';
   }
 }
