@@ -13,7 +13,7 @@ constexpr double redrawseconds = 0.2;
 constexpr int barwidth = 30;
 
 std::string clocktime(double seconds) {
-  const auto whole = static_cast<long long>(std::ceil(seconds));
+  const auto whole = std::llround(seconds);
   char text[32];
   if (whole >= 3600) {
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
