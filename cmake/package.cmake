@@ -19,17 +19,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps (from dpkg-dev) reads the programs' shared libraries and writes the
 # Depends line: libc6, libstdc++6, libgcc-s1 at the versions the build linked against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The extended description: continuation lines start with a blank, an empty line is " .".
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- richnull reads a species-abundance data file (sample sizes, optional groups of
- samples, and the abundance of each species), places all individuals at random
- over the samples 10000 times, each time keeping every species' abundance and
- every sample's size, and writes for each placement the species richness of
- every sample and every group. The table is the null distribution against which
- the observed richness of the samples can be judged.
- .
- richnull asks for its two file names at the console; richnull-batch runs the
- same placements from the command line, for scripts.")
+# The extended description; CPack puts the summary line before it, indents it and marks
+# the empty line between the paragraphs as Debian's control files want.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "richnull reads a species-abundance data file (sample sizes, optional
+groups of samples, and the abundance of each species), places all
+individuals at random over the samples 10000 times, each time keeping every
+species' abundance and every sample's size, and writes for each placement
+the species richness of every sample and every group. The table is the null
+distribution against which the observed richness of the samples is judged.
+
+richnull asks for its two file names at the console; richnull-batch runs
+the same placements from the command line, for scripts.")
 
 include(CPack)
 
