@@ -38,7 +38,11 @@ include(CPack)
 if(RICHNULL_TESTS)
   add_test(NAME manpage_renders
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/manpage_test.sh ${PROJECT_SOURCE_DIR}/doc/richnull.1)
-  add_test(NAME debian_package
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+  # Packages are made from release trees; one from a sanitizer build would depend on
+  # the sanitizer runtimes and only repeat the release test, slower.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME debian_package
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+  endif()
 endif()
