@@ -7,7 +7,6 @@
 //   batch_bench --benchmark_enable_random_interleaving=true
 // which interleave the repetitions of the three 10000-iteration runs.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +52,8 @@ const DataSet& forest() {
     for (double& w : weights) w = spread(engine);
     const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
     std::vector<std::int32_t> abund;
-    for (const double w : weights) abund.push_back(std::max(1, static_cast<std::int32_t>(std::lround(21457 * w / sum))));
+    for (const double w : weights)
+      abund.push_back(std::max(1, static_cast<std::int32_t>(std::lround(21457 * w / sum))));
     const std::int32_t total = std::accumulate(abund.begin(), abund.end(), 0);
     std::uniform_int_distribution<std::int32_t> size(286, 572);
     std::vector<std::int32_t> sizes(50);
@@ -61,7 +61,8 @@ const DataSet& forest() {
     // Scale to the species total, the last plot taking the rounding.
     const double plotsum = std::accumulate(sizes.begin(), sizes.end(), 0.0);
     std::int32_t placed = 0;
-    for (std::size_t j = 0; j + 1 < sizes.size(); ++j) placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
+    for (std::size_t j = 0; j + 1 < sizes.size(); ++j)
+      placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
     sizes.back() = total - placed;
     return makedata(sizes, std::vector<std::int32_t>(5, 10), abund);
   }();
@@ -109,7 +110,8 @@ BENCHMARK(BM_FastWithResultsFile)
 void BM_SimplestShuffleAndCount(benchmark::State& state) {
   const DataSet& d = forest();
   std::vector<std::int32_t> pool;
-  for (std::int32_t s = 0; s < d.actspp; ++s) pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]), s);
+  for (std::int32_t s = 0; s < d.actspp; ++s)
+    pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]), s);
   std::mt19937_64 engine(12345);
   richnull::RichnessRow row;
   std::vector<char> insample(static_cast<std::size_t>(d.actspp)), ingroup(static_cast<std::size_t>(d.actspp));

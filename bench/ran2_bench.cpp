@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "random/ran2.h"
 #include "baseline/plain_ran2.h"
+#include "random/ran2.h"
 
 namespace {
 

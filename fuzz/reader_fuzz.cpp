@@ -48,7 +48,8 @@ void checkaccepted(const DataSet& data, const std::string& report) {
   for (const auto& record : data.name) {
     require(!record.sppname.empty() && record.sppname.find_first_of(" \t\n\v\f\r") == std::string::npos);
   }
-  require(report == std::to_string(data.actspp) + "  species read from file.\ntotal abundance for all species combined is " +
+  require(report == std::to_string(data.actspp) +
+                        "  species read from file.\ntotal abundance for all species combined is " +
                         std::to_string(data.totind) + "\n");
 }
 
@@ -70,7 +71,8 @@ bool counted(std::string_view message, std::string_view head, std::string_view t
 bool programmessage(const DataStop& stop) {
   const std::string_view m = stop.what();
   if (stop.stream() == DataStop::Stream::out) {
-    return m.starts_with("Error - your sample abundances do not match the overall abundance\nSum of sample abundances = ") &&
+    return m.starts_with(
+               "Error - your sample abundances do not match the overall abundance\nSum of sample abundances = ") &&
            m.ends_with("\n\nPlease correct file data and re-run program\nHit enter to quit program.\n");
   }
   return m == "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n" ||

@@ -2,13 +2,12 @@
 // data file that does not exist stops the run right after the names, so what the wait
 // consumed shows in what is left of the input.
 
-#include "dialogue/run.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "dialogue/run.h"
 #include "support/subprocess.h"
 #include "support/tempdir.h"
 
@@ -22,8 +21,7 @@ const std::string prompts =
     "\n\n for all species in your data set\n"
     "Enter a file name for output (no more than 20 characters).\n"
     "IF FILE EXISTS, IT WILL BE ERASED.\n";
-const std::string cannotopen =
-    "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
+const std::string cannotopen = "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
 
 struct Console {
   std::string out, err, rest;
@@ -43,10 +41,10 @@ TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
     const char* input;
     const char* rest;  // what the name reading and the wait leave unread
   } const cases[] = {
-      {"missing.txt\nout.txt\n\nleft", "left"},          // Enter after the name, Enter for the wait
-      {"missing.txt out.txt\n\nleft", "left"},           // both names on the first line
-      {"  missing.txt\n\n\tout.txt\nxleft", "left"},     // white space before the names is skipped
-      {"missing.txt\nout.txt  \nleft", "\nleft"},        // a blank typed after the name ends the wait
+      {"missing.txt\nout.txt\n\nleft", "left"},       // Enter after the name, Enter for the wait
+      {"missing.txt out.txt\n\nleft", "left"},        // both names on the first line
+      {"  missing.txt\n\n\tout.txt\nxleft", "left"},  // white space before the names is skipped
+      {"missing.txt\nout.txt  \nleft", "\nleft"},     // a blank typed after the name ends the wait
       {"a-name-much-longer-than-twenty.txt\nb\nkleft", "left"},
   };
   for (const Case& c : cases) {

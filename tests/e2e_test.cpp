@@ -32,8 +32,8 @@ const std::string prompts =
     "IF FILE EXISTS, IT WILL BE ERASED.\n";
 
 std::string report(int actspp, int totind) {
-  return std::to_string(actspp) + "  species read from file.\n" +
-         "total abundance for all species combined is " + std::to_string(totind) + "\n";
+  return std::to_string(actspp) + "  species read from file.\n" + "total abundance for all species combined is " +
+         std::to_string(totind) + "\n";
 }
 
 std::string progress() {
@@ -109,8 +109,7 @@ TEST(EndToEnd, RowsThatCannotVary) {
   };
   for (const Case& c : {
            Case{"two samples of size 1 in one group", pairdata, report(1, 2), pairresults},
-           Case{"no samples and no groups", "none\nspecies\nabsent 0\n", report(1, 0),
-                repeated("\n", 10001)},
+           Case{"no samples and no groups", "none\nspecies\nabsent 0\n", report(1, 0), repeated("\n", 10001)},
        }) {
     const testing::TempDir dir;
     const std::string data = dir.write("data.txt", c.data);

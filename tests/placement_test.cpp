@@ -21,8 +21,7 @@ using testing::Shape;
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // What every placement must satisfy, checked on the individuals as they were placed.
-void expectinvariants(const DataSet& d, const std::vector<std::vector<std::int32_t>>& cells,
-                      const RichnessRow& row) {
+void expectinvariants(const DataSet& d, const std::vector<std::vector<std::int32_t>>& cells, const RichnessRow& row) {
   std::int32_t present = 0;
   for (std::int32_t s = 0; s < d.actspp; ++s) {
     std::int32_t placed = 0;
@@ -81,9 +80,20 @@ TEST(Placement, SameAsLiteralOnGeneratedDataSets) {
   std::mt19937 rng(20261216);
   // Shapes from the degenerate to the wide; each is drawn many times with other sizes.
   const Shape shapes[] = {
-      {1, 1, 5},          {1, 12, 40},       {6, 1, 30},        {5, 8, 0},        {4, 6, 25, false},
-      {8, 30, 120},       {12, 5, 60, true, false},               {3, 40, 90},      {250, 20, 300},
-      {40, 600, 800},     {20, 3, 200},      {2, 2, 2, false},  {60, 60, 150},    {9, 2000, 2500},
+      {1, 1, 5},
+      {1, 12, 40},
+      {6, 1, 30},
+      {5, 8, 0},
+      {4, 6, 25, false},
+      {8, 30, 120},
+      {12, 5, 60, true, false},
+      {3, 40, 90},
+      {250, 20, 300},
+      {40, 600, 800},
+      {20, 3, 200},
+      {2, 2, 2, false},
+      {60, 60, 150},
+      {9, 2000, 2500},
   };
   const std::int32_t seeds[] = {-1, 0, 17, INT32_MIN, -2147483647, -1781567999};
   int datasets = 0;
@@ -104,8 +114,8 @@ TEST(Placement, SameAsLiteralOnGeneratedDataSets) {
       const DataSet d = randomdataset(rng, shape);
       const std::int32_t seed = round == 0 ? seeds[datasets % 6] : -static_cast<std::int32_t>(rng() >> 1);
       ASSERT_NO_FATAL_FAILURE(expectsameasliteral(d, seed, 50))
-          << "data set " << datasets << ": " << d.actsites << " samples, " << d.actspp << " species, "
-          << d.totind << " individuals, " << d.groups << " groups, seed " << seed;
+          << "data set " << datasets << ": " << d.actsites << " samples, " << d.actspp << " species, " << d.totind
+          << " individuals, " << d.groups << " groups, seed " << seed;
       ++datasets;
     }
   }
@@ -158,13 +168,12 @@ double expectedrichness(const std::vector<std::int32_t>& abund, std::int64_t n) 
 // caught here: the means must match the exact expectation.
 TEST(Placement, MeanRichnessMatchesExactExpectation) {
   const DataSet d = makedataset({30, 5, 60, 45, 20, 80, 10, 50},
-                                {70, 60, 40, 30, 25, 20, 15, 10, 8, 6, 5, 4, 3, 2, 1, 1, 0, 0, 0, 0},
-                                {3, 2, 2});
+                                {70, 60, 40, 30, 25, 20, 15, 10, 8, 6, 5, 4, 3, 2, 1, 1, 0, 0, 0, 0}, {3, 2, 2});
   const std::int32_t columns = d.actsites + d.groups;
   std::vector<std::int64_t> sizes(d.tmpfill.begin(), d.tmpfill.end());
   for (std::int32_t g = 0, start = 0; g < d.groups; start += d.sitegroup[at(g)], ++g) {
-    sizes.push_back(std::accumulate(d.tmpfill.begin() + start, d.tmpfill.begin() + start + d.sitegroup[at(g)],
-                                    std::int64_t{0}));
+    sizes.push_back(
+        std::accumulate(d.tmpfill.begin() + start, d.tmpfill.begin() + start + d.sitegroup[at(g)], std::int64_t{0}));
   }
   std::vector<double> sum(at(columns), 0), sumsq(at(columns), 0);
   Placement placement(d);

@@ -30,9 +30,7 @@ struct KnownValue {
   std::int32_t iy = 0;    // 0: not checked
 };
 
-void PrintTo(const KnownValue& k, std::ostream* os) {
-  *os << "call " << k.call << " from " << k.start;
-}
+void PrintTo(const KnownValue& k, std::ostream* os) { *os << "call " << k.call << " from " << k.start; }
 
 class Ran2KnownValues : public ::testing::TestWithParam<KnownValue> {};
 
@@ -51,12 +49,12 @@ TEST_P(Ran2KnownValues, MatchBitForBit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stream, Ran2KnownValues,
-    ::testing::Values(KnownValue{-1, 1, 0.41599935685098144, 530511967, 893351816},
-                      KnownValue{-1, 2, 0.09196489075755929}, KnownValue{-1, 3, 0.7564104859514211},
-                      KnownValue{-1, 112, 0.9833050970841688, 0, 2111631616},
-                      KnownValue{-123456789, 1, 0.9119770284332228, 1233441294}));
+INSTANTIATE_TEST_SUITE_P(Stream, Ran2KnownValues,
+                         ::testing::Values(KnownValue{-1, 1, 0.41599935685098144, 530511967, 893351816},
+                                           KnownValue{-1, 2, 0.09196489075755929},
+                                           KnownValue{-1, 3, 0.7564104859514211},
+                                           KnownValue{-1, 112, 0.9833050970841688, 0, 2111631616},
+                                           KnownValue{-123456789, 1, 0.9119770284332228, 1233441294}));
 
 TEST(Ran2, DeviatesOfTableValuesAndConstants) {
   EXPECT_EQ(bits(Ran2::am), bits(4.656612875245797e-10));

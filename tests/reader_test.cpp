@@ -1,6 +1,7 @@
 #include "dialogue/reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <fstream>
@@ -8,8 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "dialogue/run.h"
 #include "support/tempdir.h"
@@ -278,7 +277,7 @@ TEST(Reader, AcceptsTheMostIndividualsTheProgramCanPlace) {
 
 TEST(Reader, CarriageReturnsAndOtherWhiteSpaceReadLikeBlanks) {
   for (const std::string& lf : {std::string("samples\n3\n1\n2\n3\nspecies\na\n4\nb\n2\n"),
-                               std::string("samples\n3\n1\n2\n3\ngroups\n2\n1\n2\nspecies\na\n4\nb\n2\n")}) {
+                                std::string("samples\n3\n1\n2\n3\ngroups\n2\n1\n2\nspecies\na\n4\nb\n2\n")}) {
     std::string crlf, mixed;
     for (char c : lf) {
       crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

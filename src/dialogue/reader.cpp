@@ -57,8 +57,8 @@ void readgroups(WordScanner& scan, DataSet& data) {
   data.sitegroup.reserve(static_cast<std::size_t>(groups));
   std::int64_t grouped = 0;
   for (std::int32_t k = 1; k <= groups; ++k) {
-    const std::int32_t size = readcount(
-        scan, "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated. Hit enter.\n");
+    const std::int32_t size = readcount(scan, "ERROR in reading number of samples in group " + std::to_string(k) +
+                                                  ".\nProgram terminated. Hit enter.\n");
     data.sitegroup.push_back(size);
     grouped += size;
   }
@@ -97,7 +97,8 @@ void checkdata(const DataSet& data, std::ostream& report) {
   if (data.totind2 != data.totind) {
     throw DataStop(DataStop::Stream::out,
                    "Error - your sample abundances do not match the overall abundance\n"
-                   "Sum of sample abundances = " + std::to_string(data.totind2) + "\n" +
+                   "Sum of sample abundances = " +
+                       std::to_string(data.totind2) + "\n" +
                        "Sum of species abundances = " + std::to_string(data.totind) + "\n" +
                        "\nPlease correct file data and re-run program\n"
                        "Hit enter to quit program.\n");

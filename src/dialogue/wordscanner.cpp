@@ -11,9 +11,7 @@ namespace {
 using Traits = std::streambuf::traits_type;
 
 // The white space of the data file format, independent of any locale.
-bool isspace(Traits::int_type c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isspace(Traits::int_type c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool isdigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 

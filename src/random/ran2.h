@@ -14,8 +14,8 @@ class Ran2 {
   static constexpr int ntab = 32;
   static constexpr std::int32_t modulus = 2147483647;
   static constexpr std::int32_t ndiv = 1 + (modulus - 1) / ntab;  // 67108864 = 2^26
-  static constexpr double am = 1.0 / modulus;                      // 4.656612875245797e-10
-  static constexpr double rnmx = 1.0 - 1.2e-7;                     // 0.99999988
+  static constexpr double am = 1.0 / modulus;                     // 4.656612875245797e-10
+  static constexpr double rnmx = 1.0 - 1.2e-7;                    // 0.99999988
 
   // Advances *idum and returns a deviate in [am, rnmx] (0 only in the degenerate case
   // of the state word -2147483647).

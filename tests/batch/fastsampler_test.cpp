@@ -27,7 +27,8 @@ std::vector<batchtest::ColumnSums> columns(const DataSet& data, int iterations,
   for (int i = 0; i < iterations; ++i) {
     placeone(row);
     for (std::size_t c = 0; c < row.siterich.size(); ++c) sums[c].values.push_back(row.siterich[c]);
-    for (std::size_t c = 0; c < row.grouprich.size(); ++c) sums[row.siterich.size() + c].values.push_back(row.grouprich[c]);
+    for (std::size_t c = 0; c < row.grouprich.size(); ++c)
+      sums[row.siterich.size() + c].values.push_back(row.grouprich[c]);
   }
   return sums;
 }
@@ -50,7 +51,8 @@ void expectexactmoments(const DataSet& data, int iterations, const std::vector<b
     }
     EXPECT_NEAR(mean, exact[c].mean, 5 * std::sqrt(exact[c].variance / n)) << "column " << c;
     const double fourth = sums[c].centralmoment(4);
-    EXPECT_NEAR(variance * n / (n - 1), exact[c].variance, 5 * std::sqrt(std::max(fourth - variance * variance, 1e-9) / n))
+    EXPECT_NEAR(variance * n / (n - 1), exact[c].variance,
+                5 * std::sqrt(std::max(fourth - variance * variance, 1e-9) / n))
         << "column " << c;
   }
 }
@@ -109,24 +111,26 @@ TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
       std::int32_t present = 0;
       for (std::size_t s = 0; s < d.abund.size(); ++s) {
         bool here = false;
-        for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j) here = here || table[s * sites + j] > 0;
+        for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j)
+          here = here || table[s * sites + j] > 0;
         present += here;
       }
-      for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j) ASSERT_GE(row.grouprich[g], row.siterich[j]);
+      for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j)
+        ASSERT_GE(row.grouprich[g], row.siterich[j]);
       ASSERT_EQ(row.grouprich[g], present) << "group " << g;
       site += static_cast<std::size_t>(d.sitegroup[g]);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapesAndStrategies, FastSamplerShapes,
-    ::testing::Combine(::testing::ValuesIn(batchtest::testshapes()),
-                       ::testing::Values(StrategyCase{"permutation", Strategy::permutation},
-                                         StrategyCase{"sequential", Strategy::sequential})),
-    [](const auto& testinfo) {
-      return std::string(std::get<0>(testinfo.param).name) + "_" + std::get<1>(testinfo.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(ShapesAndStrategies, FastSamplerShapes,
+                         ::testing::Combine(::testing::ValuesIn(batchtest::testshapes()),
+                                            ::testing::Values(StrategyCase{"permutation", Strategy::permutation},
+                                                              StrategyCase{"sequential", Strategy::sequential})),
+                         [](const auto& testinfo) {
+                           return std::string(std::get<0>(testinfo.param).name) + "_" +
+                                  std::get<1>(testinfo.param).name;
+                         });
 
 // The interactive program's placement samples the same distribution: the same exact
 // moments hold for it, on the shapes small enough for its rejection loop.
@@ -178,8 +182,9 @@ TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsG
   EXPECT_EQ(choosestrategy(batchtest::makedata(std::vector<std::int32_t>(20, 50000), {}, abund)), Strategy::sequential);
   // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
   // hypergeometric draw for nearly every species and sample.
-  EXPECT_EQ(choosestrategy(batchtest::makedata(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
-            Strategy::permutation);
+  EXPECT_EQ(
+      choosestrategy(batchtest::makedata(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
+      Strategy::permutation);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ constexpr Message messages[] = {
      "ERROR in reading data for number of samples. Program terminated.\n"},
     {"ERROR in reading data for sample abundance 12. Program terminated.  Hit enter.\n",
      "ERROR in reading data for sample abundance 12. Program terminated.\n"},
-    {"ERROR in number of groups read from file.\nMust be a number less than the number of samples.\nProgram terminated.  Hit enter.\n",
-     "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\nProgram terminated.\n"},
+    {"ERROR in number of groups read from file.\nMust be a number less than the number of samples.\nProgram "
+     "terminated.  Hit enter.\n",
+     "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\nProgram "
+     "terminated.\n"},
     {"ERROR in reading number of samples in group 3.\nProgram terminated. Hit enter.\n",
      "ERROR in reading number of samples in group 3.\nProgram terminated.\n"},
     {"No 'species' label in input file.  Program terminated.  Hit enter. \n",
@@ -33,7 +35,8 @@ constexpr Message messages[] = {
      "ERROR in groups: the group sizes add up to more than the number of samples.\nProgram terminated.\n"},
     {"ERROR in reading abundance for species 4.\nProgram terminated.  Hit enter.\n",
      "ERROR in reading abundance for species 4.\nProgram terminated.\n"},
-    {"ERROR: the data set holds more individuals than the program can place (at most 8333333).\nProgram terminated.  Hit enter.\n",
+    {"ERROR: the data set holds more individuals than the program can place (at most 8333333).\nProgram terminated.  "
+     "Hit enter.\n",
      "ERROR: the data set holds more individuals than the program can place (at most 8333333).\nProgram terminated.\n"},
     {"ERROR: not enough memory for this data set.\nProgram terminated.  Hit enter.\n",
      "ERROR: not enough memory for this data set.\nProgram terminated.\n"},

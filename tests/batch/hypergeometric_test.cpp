@@ -20,8 +20,7 @@ long double logchoose(std::int64_t n, std::int64_t k) {
 // P(k marked among draws) for an urn of good marked and bad unmarked items.
 double pmf(std::int64_t good, std::int64_t bad, std::int64_t draws, std::int64_t k) {
   if (k < 0 || k > good || draws - k < 0 || draws - k > bad) return 0;
-  return static_cast<double>(
-      std::exp(logchoose(good, k) + logchoose(bad, draws - k) - logchoose(good + bad, draws)));
+  return static_cast<double>(std::exp(logchoose(good, k) + logchoose(bad, draws - k) - logchoose(good + bad, draws)));
 }
 
 struct Urn {
@@ -52,7 +51,8 @@ TEST_P(Hypergeometric, MatchesTheExactDistribution) {
 
   const double total = static_cast<double>(good + bad);
   const double mean = static_cast<double>(draws) * static_cast<double>(good) / total;
-  const double variance = total > 1 ? mean * (static_cast<double>(bad) / total) * (total - static_cast<double>(draws)) / (total - 1) : 0;
+  const double variance =
+      total > 1 ? mean * (static_cast<double>(bad) / total) * (total - static_cast<double>(draws)) / (total - 1) : 0;
   EXPECT_NEAR(sum / variates, mean, 5 * std::sqrt(variance / variates) + 1e-12);
 
   double statistic = 0, observed = 0, expected = 0;
@@ -73,16 +73,15 @@ TEST_P(Hypergeometric, MatchesTheExactDistribution) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Urns, Hypergeometric,
-    ::testing::Values(
-        // Item by item: few draws or few marked, with each symmetry.
-        Urn{5, 20, 3}, Urn{20, 5, 3}, Urn{5, 20, 22}, Urn{300, 1000, 7}, Urn{3, 100000, 50000},
-        // Ratio of uniforms: small and large means, both symmetries, a huge urn.
-        Urn{40, 60, 30}, Urn{60, 40, 70}, Urn{20, 9980, 5000}, Urn{500, 500, 500},
-        Urn{200000, 800000, 300000}, Urn{3000000, 5000000, 16},
-        // Degenerate urns: nothing drawn, everything drawn, nothing or everything marked.
-        Urn{10, 10, 0}, Urn{10, 10, 20}, Urn{0, 30, 12}, Urn{30, 0, 12}));
+INSTANTIATE_TEST_SUITE_P(Urns, Hypergeometric,
+                         ::testing::Values(
+                             // Item by item: few draws or few marked, with each symmetry.
+                             Urn{5, 20, 3}, Urn{20, 5, 3}, Urn{5, 20, 22}, Urn{300, 1000, 7}, Urn{3, 100000, 50000},
+                             // Ratio of uniforms: small and large means, both symmetries, a huge urn.
+                             Urn{40, 60, 30}, Urn{60, 40, 70}, Urn{20, 9980, 5000}, Urn{500, 500, 500},
+                             Urn{200000, 800000, 300000}, Urn{3000000, 5000000, 16},
+                             // Degenerate urns: nothing drawn, everything drawn, nothing or everything marked.
+                             Urn{10, 10, 0}, Urn{10, 10, 20}, Urn{0, 30, 12}, Urn{30, 0, 12}));
 
 TEST(LogFactorial, AgreesWithTheGammaFunctionOnBothSidesOfTheTable) {
   for (const std::int64_t k : {0, 1, 2, 10, 254, 255, 256, 257, 1000, 123456, 8333333}) {

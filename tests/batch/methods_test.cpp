@@ -30,7 +30,9 @@ std::string fastrows(const DataSet& data, std::uint64_t seed, std::int64_t itera
   return rows;
 }
 
-std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 std::string firstlines(const std::string& text, int count) {
   std::size_t end = 0;
@@ -56,7 +58,8 @@ TEST(RunFast, RowsAreTheSameForAnyNumberOfThreads) {
 TEST(RunFast, StopsWhenTheSinkRefuses) {
   const DataSet data = batchtest::testshapes()[0].data;
   int calls = 0;
-  EXPECT_FALSE(runfast(data, 1, 1000 * chunkiterations, 2, [&](std::string_view, std::int64_t) { return ++calls < 3; }));
+  EXPECT_FALSE(
+      runfast(data, 1, 1000 * chunkiterations, 2, [&](std::string_view, std::int64_t) { return ++calls < 3; }));
   EXPECT_EQ(calls, 3);
 }
 
@@ -72,10 +75,11 @@ TEST(Classic, ResultsFileIsTheInteractiveProgramsAtTheSameClockReading) {
     ASSERT_EQ(runrichnull(in, out, err, clock), 0) << err.str();
 
     const std::string seed = std::to_string(seedword(clock));
-    const auto r = testing::runprocess(RICHNULL_BATCH_BINARY, {"--method", "classic", "--seed", seed, data, "batch.txt"}, "",
-                                       dir.path());
+    const auto r = testing::runprocess(RICHNULL_BATCH_BINARY,
+                                       {"--method", "classic", "--seed", seed, data, "batch.txt"}, "", dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "seed: " + seed + "\n6  species read from file.\ntotal abundance for all species combined is 30\n");
+    EXPECT_EQ(r.err,
+              "seed: " + seed + "\n6  species read from file.\ntotal abundance for all species combined is 30\n");
     const std::string expected = dir.read("interactive.txt");
     EXPECT_EQ(lines(expected), 10001u);
     EXPECT_EQ(dir.read("batch.txt"), expected);

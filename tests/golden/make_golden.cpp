@@ -26,9 +26,8 @@ DataSet goldendata() {
   data.tmpfill = {12, 3, 9, 1, 15};
   data.groups = 2;
   data.sitegroup = {2, 2};
-  const char* names[] = {"Carex_nigra", "Poa_annua", "Luzula_campestris", "Festuca_rubra",
-                         "Agrostis_capillaris", "Trifolium_repens", "Plantago_lanceolata",
-                         "Bellis_perennis"};
+  const char* names[] = {"Carex_nigra",         "Poa_annua",        "Luzula_campestris",   "Festuca_rubra",
+                         "Agrostis_capillaris", "Trifolium_repens", "Plantago_lanceolata", "Bellis_perennis"};
   data.abund = {11, 7, 6, 5, 4, 4, 3, 0};
   data.actspp = 8;
   for (const char* n : names) data.name.push_back({n});

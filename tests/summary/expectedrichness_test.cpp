@@ -143,13 +143,10 @@ TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Enumerated, SmallDataSets,
-    ::testing::Values(SmallCase{"mixed", {1, 2, 3, 4, 6, 4}},
-                      SmallCase{"repeated", {5, 5, 5, 1}},
-                      SmallCase{"one_species", {16}},
-                      SmallCase{"all_singletons", std::vector<std::int32_t>(14, 1)},
+    ::testing::Values(SmallCase{"mixed", {1, 2, 3, 4, 6, 4}}, SmallCase{"repeated", {5, 5, 5, 1}},
+                      SmallCase{"one_species", {16}}, SmallCase{"all_singletons", std::vector<std::int32_t>(14, 1)},
                       SmallCase{"with_empty_species", {0, 3, 0, 5, 1}},
-                      SmallCase{"pairs", std::vector<std::int32_t>(8, 2)},
-                      SmallCase{"no_individuals", {0, 0}}),
+                      SmallCase{"pairs", std::vector<std::int32_t>(8, 2)}, SmallCase{"no_individuals", {0, 0}}),
     [](const ::testing::TestParamInfo<SmallCase>& param) { return std::string(param.param.name); });
 
 TEST(ExpectedRichness, AgreesWithExactBinomialFractionsOnLargerData) {

@@ -30,11 +30,11 @@ TEST(SummaryProgram, WritesResultsSummaryAndPlotForTheMeadowAndReusesTheResults)
   EXPECT_EQ(testing::parsexml(dir.read("null.svg")).find("g", "column").size(), 15U);
 
   // The same summary again from the results file, without placements, on standard output.
-  const ProcessResult reuse = testing::runprocess(
-      RICHNULL_BATCH_BINARY,
-      {"-q", "--reuse", "--summary", "-", "--observed", RICHNULL_EXAMPLES "/meadow-observed.txt",
-       RICHNULL_EXAMPLES "/meadow.txt", "out.txt"},
-      "", dir.path());
+  const ProcessResult reuse =
+      testing::runprocess(RICHNULL_BATCH_BINARY,
+                          {"-q", "--reuse", "--summary", "-", "--observed", RICHNULL_EXAMPLES "/meadow-observed.txt",
+                           RICHNULL_EXAMPLES "/meadow.txt", "out.txt"},
+                          "", dir.path());
   EXPECT_EQ(reuse.status, 0) << reuse.err;
   EXPECT_EQ(reuse.out, summary);
   EXPECT_EQ(dir.read("out.txt"), results);

@@ -68,8 +68,7 @@ TEST(SummaryOptions, ReuseReadsAnExistingResultsFileAndLeavesItAlone) {
   dir.write("data.txt", "samples 2 2 2 groups 1 2 species a 2 b 1 c 1");
   const std::string iterations = "SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n";
   const std::string results = dir.write("out.txt", iterations);
-  const Outcome run =
-      runwithsummary({"-q", "--reuse", "--summary", "-", (dir.path() / "data.txt").string(), results});
+  const Outcome run = runwithsummary({"-q", "--reuse", "--summary", "-", (dir.path() / "data.txt").string(), results});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"

@@ -76,14 +76,20 @@ class XmlParser {
       const std::size_t semicolon = text_.find(';', at_);
       if (semicolon == std::string::npos) fail("unterminated reference");
       const std::string ref = text_.substr(at_ + 1, semicolon - at_ - 1);
-      if (ref == "amp") out += '&';
-      else if (ref == "lt") out += '<';
-      else if (ref == "gt") out += '>';
-      else if (ref == "quot") out += '"';
-      else if (ref == "apos") out += '\'';
+      if (ref == "amp")
+        out += '&';
+      else if (ref == "lt")
+        out += '<';
+      else if (ref == "gt")
+        out += '>';
+      else if (ref == "quot")
+        out += '"';
+      else if (ref == "apos")
+        out += '\'';
       else if (ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of("0123456789", 1) == std::string::npos)
         out += '?';  // a numeric reference: its character does not matter here
-      else fail("unknown reference &" + ref + ";");
+      else
+        fail("unknown reference &" + ref + ";");
       at_ = semicolon + 1;
     }
     return out;
