@@ -22,25 +22,12 @@
 #include "batch/resultsoutput.h"
 #include "dialogue/dataset.h"
 #include "results/results.h"
+#include "support/randomdata.h"
 
 namespace {
 
 using richnull::DataSet;
 using namespace richnull::batch;
-
-DataSet makedata(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund) {
-  DataSet d;
-  d.actsites = static_cast<std::int32_t>(sizes.size());
-  d.totind2 = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
-  d.tmpfill = std::move(sizes);
-  d.groups = static_cast<std::int32_t>(groups.size());
-  d.sitegroup = std::move(groups);
-  d.actspp = static_cast<std::int32_t>(abund.size());
-  d.name.resize(abund.size());
-  d.totind = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
-  d.abund = std::move(abund);
-  return d;
-}
 
 // Lognormal abundances, as in a tropical census: a few common species, many rare ones;
 // plot sizes that vary by a third around their mean; five groups of ten plots.
@@ -64,13 +51,14 @@ const DataSet& forest() {
     for (std::size_t j = 0; j + 1 < sizes.size(); ++j)
       placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
     sizes.back() = total - placed;
-    return makedata(sizes, std::vector<std::int32_t>(5, 10), abund);
+    return richnull::testing::makedataset(sizes, abund, std::vector<std::int32_t>(5, 10));
   }();
   return data;
 }
 
 const DataSet& million() {
-  static const DataSet data = makedata(std::vector<std::int32_t>(20, 50000), {}, std::vector<std::int32_t>(100, 10000));
+  static const DataSet data =
+      richnull::testing::makedataset(std::vector<std::int32_t>(20, 50000), std::vector<std::int32_t>(100, 10000));
   return data;
 }
 

@@ -8,33 +8,19 @@
 #include <string>
 
 #include "dialogue/run.h"
+#include "support/console.h"
 #include "support/subprocess.h"
 #include "support/tempdir.h"
 
 namespace richnull {
 namespace {
 
-const std::string prompts =
-    "What is the name of the file with data? (no more than 20 characters)\n"
-    "File should be plain text in the format of:\n"
-    "\nspecies 1 \nabundance of species 1 \nspecies 2\nabundance of species 2\netc."
-    "\n\n for all species in your data set\n"
-    "Enter a file name for output (no more than 20 characters).\n"
-    "IF FILE EXISTS, IT WILL BE ERASED.\n";
 const std::string cannotopen = "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
 
-struct Console {
-  std::string out, err, rest;
-  int status;
-};
+using testing::Console;
+using testing::prompts;
 
-Console run(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = runrichnull(in, out, err, ClockReading{1781568000, 250});
-  std::string rest(std::istreambuf_iterator<char>(in), {});
-  return {out.str(), err.str(), rest, status};
-}
+Console run(const std::string& input) { return testing::runconsole(input, ClockReading{1781568000, 250}); }
 
 TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
   struct Case {

@@ -15,6 +15,7 @@
 #include "random/seed.h"
 #include "reference/literal_placement.h"
 #include "reference/plain_ran2.h"
+#include "support/console.h"
 #include "support/subprocess.h"
 #include "support/tempdir.h"
 
@@ -22,14 +23,6 @@ namespace richnull {
 namespace {
 
 constexpr ClockReading fixedclock{1781568000, 250};
-
-const std::string prompts =
-    "What is the name of the file with data? (no more than 20 characters)\n"
-    "File should be plain text in the format of:\n"
-    "\nspecies 1 \nabundance of species 1 \nspecies 2\nabundance of species 2\netc."
-    "\n\n for all species in your data set\n"
-    "Enter a file name for output (no more than 20 characters).\n"
-    "IF FILE EXISTS, IT WILL BE ERASED.\n";
 
 std::string report(int actspp, int totind) {
   return std::to_string(actspp) + "  species read from file.\n" + "total abundance for all species combined is " +
@@ -53,18 +46,11 @@ std::string slurp(const std::string& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Console {
-  std::string out, err, rest;
-  int status;
-};
+using testing::Console;
+using testing::prompts;
 
-// Runs the program in-process; rest is what it left unread on standard input.
-Console run(const std::string& input, ClockReading clock = fixedclock) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = runrichnull(in, out, err, clock);
-  return {out.str(), err.str(), std::string(std::istreambuf_iterator<char>(in), {}), status};
-}
+// Runs the program in-process at a fixed clock reading unless another is given.
+Console run(const std::string& input, ClockReading clock = fixedclock) { return testing::runconsole(input, clock); }
 
 // Two samples of size 1, one group of both, one species of abundance 2: the only data set
 // whose rows do not depend on the draws, so the binary's own clock does not matter.

@@ -3,20 +3,12 @@
 #include <numeric>
 #include <utility>
 
+#include "support/randomdata.h"
+
 namespace richnull::batchtest {
 
 DataSet makedata(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund) {
-  DataSet d;
-  d.actsites = static_cast<std::int32_t>(sizes.size());
-  d.totind2 = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
-  d.tmpfill = std::move(sizes);
-  d.groups = static_cast<std::int32_t>(groups.size());
-  d.sitegroup = std::move(groups);
-  d.actspp = static_cast<std::int32_t>(abund.size());
-  for (std::int32_t s = 0; s < d.actspp; ++s) d.name.push_back({"sp" + std::to_string(s + 1)});
-  d.totind = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
-  d.abund = std::move(abund);
-  return d;
+  return testing::makedataset(sizes, abund, groups);
 }
 
 std::string datafile(const DataSet& data) {
