@@ -1,6 +1,7 @@
 #include "batch/batchrun.h"
 
 #include <new>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -58,56 +59,73 @@ std::optional<Seed> chooseseed(const BatchOptions& options, ClockReading clock) 
   return seed;
 }
 
-// The run after the command line: data file, results file, placements, extensions.
-int run(const BatchOptions& options, const Seed& seed, const BatchConsole& console,
-        const std::vector<std::unique_ptr<BatchExtension>>& extensions) {
-  std::ostream& err = console.err;
+// The data file, with its report on standard error unless the run is quiet; nullopt after
+// a data error, whose message is already written.
+std::optional<DataSet> readdataset(const BatchOptions& options, std::ostream& err) {
   NullBuffer nothing;
   std::ostream silent(&nothing);
-
-  DataSet data;
   try {
-    data = readdata(options.datafile, options.quiet ? silent : err);
+    return readdata(options.datafile, options.quiet ? silent : err);
   } catch (const DataStop& stop) {
     // Every message goes to standard error here: standard output may be the results.
     err << striphitenter(stop.what()) << std::flush;
-    return statusfailed;
+    return std::nullopt;
   }
+}
 
+// Whether one of the extensions does its job without the placements (and their file).
+bool skipsplacements(const BatchOptions& options, const std::vector<std::unique_ptr<BatchExtension>>& extensions) {
   bool skip = false;
   for (const auto& extension : extensions) skip = skip || extension->skipsplacements(options);
-  if (!skip) {
-    ResultsOutput output(options.resultsfile);
-    if (!output.isopen()) {
-      err << "couldn't open output file\n" << std::flush;
-      return statusfailed;
-    }
-    std::string header;
-    formatheader(header, data.actsites, data.groups);
+  return skip;
+}
 
-    const bool showprogress = console.erristerminal && !options.quiet && console.seconds;
-    ProgressBar progress(err, options.iterations);
-    const double start = showprogress ? console.seconds() : 0.0;
-    const RowSink sink = [&](std::string_view rows, std::int64_t done) {
-      if (!output.write(rows)) return false;
-      if (showprogress) progress.update(done, console.seconds() - start);
-      return true;
-    };
+// The results file: the header and the rows of every placement, with the progress bar on
+// a terminal. Returns the exit status.
+int writeplacements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
+  std::ostream& err = console.err;
+  ResultsOutput output(options.resultsfile);
+  if (!output.isopen()) {
+    err << "couldn't open output file\n" << std::flush;
+    return statusfailed;
+  }
+  std::string header;
+  formatheader(header, data.actsites, data.groups);
 
-    bool written = output.write(header);
-    if (written) {
-      written = options.method == Method::classic ? runclassic(data, seed.classic, options.iterations, sink)
-                                                  : runfast(data, seed.fast, options.iterations, options.threads, sink);
-    }
-    written = output.close() && written;
-    if (showprogress) progress.finish(options.iterations, console.seconds() - start);
-    if (!written) {
-      err << "couldn't write output file\n" << std::flush;
-      return statusfailed;
-    }
+  const bool showprogress = console.erristerminal && !options.quiet && console.seconds;
+  ProgressBar progress(err, options.iterations);
+  const double start = showprogress ? console.seconds() : 0.0;
+  const RowSink sink = [&](std::string_view rows, std::int64_t done) {
+    if (!output.write(rows)) return false;
+    if (showprogress) progress.update(done, console.seconds() - start);
+    return true;
+  };
+
+  bool written = output.write(header);
+  if (written) {
+    written = options.method == Method::classic ? runclassic(data, seed.classic, options.iterations, sink)
+                                                : runfast(data, seed.fast, options.iterations, options.threads, sink);
+  }
+  written = output.close() && written;
+  if (showprogress) progress.finish(options.iterations, console.seconds() - start);
+  if (!written) {
+    err << "couldn't write output file\n" << std::flush;
+    return statusfailed;
+  }
+  return statusok;
+}
+
+// The run after the command line: data file, results file, placements, extensions.
+int run(const BatchOptions& options, const Seed& seed, const BatchConsole& console,
+        const std::vector<std::unique_ptr<BatchExtension>>& extensions) {
+  const std::optional<DataSet> data = readdataset(options, console.err);
+  if (!data) return statusfailed;
+
+  if (!skipsplacements(options, extensions)) {
+    if (const int status = writeplacements(options, seed, console, *data); status != statusok) return status;
   }
 
-  const BatchContext context{options, data, console.out, err};
+  const BatchContext context{options, *data, console.out, console.err};
   for (const auto& extension : extensions) {
     if (const int status = extension->afterrun(context); status != statusok) return status;
   }

@@ -59,7 +59,7 @@ bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const C
   Pipeline p;
   // Enough chunks in flight that no worker waits for the taker, few enough that memory
   // stays small whatever the number of iterations.
-  const auto slots = static_cast<std::size_t>(4 * threads);
+  const std::size_t slots = 4 * static_cast<std::size_t>(threads);
   p.texts.resize(slots);
   p.ready.assign(slots, 0);
 

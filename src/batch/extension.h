@@ -24,7 +24,13 @@ struct BatchContext {
 // A feature added to richnull-batch: its own options, and a step after the run.
 class BatchExtension {
  public:
+  BatchExtension() = default;
   virtual ~BatchExtension() = default;
+  // Held through unique_ptr as the base class: copying or moving one would slice it.
+  BatchExtension(const BatchExtension&) = delete;
+  BatchExtension& operator=(const BatchExtension&) = delete;
+  BatchExtension(BatchExtension&&) = delete;
+  BatchExtension& operator=(BatchExtension&&) = delete;
   // Declares the feature's options on the command line.
   virtual void addoptions(CLI::App& app) = 0;
   // Asked once the data file has been read: true when the results file is to be left as

@@ -122,7 +122,8 @@ void FastSampler::placebypermutation(Engine& engine, RichnessRow& row, std::vect
     const std::uint32_t samplemark = nextstamp();
     // Counted without branches: whether a species is new to the sample is a coin toss
     // that no branch predictor guesses.
-    std::int32_t newtosample = 0, newtogroup = 0;
+    std::int32_t newtosample = 0;
+    std::int32_t newtogroup = 0;
     for (std::int64_t i = slot; i < end; ++i) {
       const std::size_t species = pool_[index(i)];
       newtosample += samplestamp_[species] != samplemark;

@@ -65,7 +65,7 @@ std::int64_t ratioofuniforms(Engine& engine, std::int64_t m, std::int64_t total,
   };
   const double g = logweight(mode);
   // The support ends at min(n, m); no cut-off in the far tail, so nothing is lost.
-  const double bound = static_cast<double>(std::min(n, m) + 1);
+  const auto bound = static_cast<double>(std::min(n, m) + 1);
   for (;;) {
     const double u = uniformdouble(engine);
     const double v = uniformdouble(engine);

@@ -1,8 +1,10 @@
 #include "batch/progressbar.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace richnull::batch {
 
@@ -14,13 +16,13 @@ constexpr int barwidth = 30;
 
 std::string clocktime(double seconds) {
   const auto whole = std::llround(seconds);
-  char text[32];
+  std::array<char, 32> text{};
   if (whole >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    std::snprintf(text.data(), text.size(), "%lld:%02lld", whole / 60, whole % 60);
   }
-  return text;
+  return text.data();
 }
 
 }  // namespace
@@ -34,9 +36,9 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
   text += "] " + std::to_string(done) + "/" + std::to_string(total) + " iterations";
   if (seconds > 0 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
-    char ratetext[32];
-    std::snprintf(ratetext, sizeof ratetext, "  %.0f/s", rate);
-    text += ratetext;
+    std::array<char, 32> ratetext{};
+    std::snprintf(ratetext.data(), ratetext.size(), "  %.0f/s", rate);
+    text += ratetext.data();
     text += "  " + clocktime(static_cast<double>(total - done) / rate) + " left";
   }
   return text;

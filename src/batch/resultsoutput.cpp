@@ -12,6 +12,17 @@ namespace {
 // Large enough that writing costs a few system calls per megabyte of rows.
 constexpr std::size_t blocksize = std::size_t{1} << 20;
 
+// Writes all of text to the file descriptor fd, however many calls it takes.
+bool writeall(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 ResultsOutput::ResultsOutput(const std::string& name) {
@@ -31,18 +42,8 @@ ResultsOutput::~ResultsOutput() {
   if (owned_) ::close(fd_);
 }
 
-bool ResultsOutput::writeall(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool ResultsOutput::flush() {
-  if (!failed_ && !buffer_.empty()) failed_ = !writeall(buffer_);
+  if (!failed_ && !buffer_.empty()) failed_ = !writeall(fd_, buffer_);
   buffer_.clear();
   return !failed_;
 }
@@ -53,7 +54,7 @@ bool ResultsOutput::write(std::string_view text) {
     if (!flush()) return false;
     // A block at least as large as the buffer goes out as it is.
     if (text.size() >= blocksize) {
-      failed_ = !writeall(text);
+      failed_ = !writeall(fd_, text);
       return !failed_;
     }
   }

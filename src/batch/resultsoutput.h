@@ -14,6 +14,9 @@ class ResultsOutput {
   ~ResultsOutput();
   ResultsOutput(const ResultsOutput&) = delete;
   ResultsOutput& operator=(const ResultsOutput&) = delete;
+  // One owner of the file descriptor, for the whole run.
+  ResultsOutput(ResultsOutput&&) = delete;
+  ResultsOutput& operator=(ResultsOutput&&) = delete;
 
   bool isopen() const { return fd_ >= 0; }
   // Adds text to the file; false once anything could not be written.
@@ -24,7 +27,6 @@ class ResultsOutput {
 
  private:
   bool flush();
-  bool writeall(std::string_view text);
 
   int fd_ = -1;
   bool owned_ = false;

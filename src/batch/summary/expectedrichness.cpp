@@ -25,12 +25,13 @@ std::size_t triangle(std::size_t k, std::size_t l, std::size_t distinct) {
 }  // namespace
 
 ExpectedRichness::ExpectedRichness(const std::vector<std::int32_t>& abund) {
-  std::map<std::int64_t, std::int64_t> species;
+  // The number of species with each abundance.
+  std::map<std::int64_t, std::int64_t> speciesperabund;
   for (const std::int32_t a : abund) {
     totind_ += a;
-    if (a > 0) ++species[a];  // a species without individuals is never present
+    if (a > 0) ++speciesperabund[a];  // a species without individuals is never present
   }
-  for (const auto& [value, count] : species) {
+  for (const auto& [value, count] : speciesperabund) {
     values_.push_back(value);
     counts_.push_back(static_cast<double>(count));
     species_ += static_cast<std::int32_t>(count);

@@ -11,10 +11,11 @@ void checkheader(const std::vector<std::string>& words, const std::vector<Richne
     const bool haveword = i < words.size();
     const bool havecolumn = i < columns.size();
     if (haveword && havecolumn && words[i] == columns[i].name) continue;
-    const std::string expected = havecolumn ? "\"" + columns[i].name + "\"" : "the end of the line";
-    const std::string found = haveword ? "\"" + words[i] + "\"" : "the end of the line";
-    throw SummaryError(source + ", line 1, column " + std::to_string(i + 1) + ": expected " + expected + ", found " +
-                       found);
+    std::string message = source + ", line 1, column " + std::to_string(i + 1) + ": expected ";
+    message += havecolumn ? "\"" + columns[i].name + "\"" : "the end of the line";
+    message += ", found ";
+    message += haveword ? "\"" + words[i] + "\"" : "the end of the line";
+    throw SummaryError(message);
   }
 }
 

@@ -53,6 +53,7 @@ std::uint64_t readrichnesstable(std::istream& in, const std::string& source, con
       std::int32_t count = 0;
       const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), count);
       if (field.front() == '-' || error != std::errc() || end != field.data() + field.size()) {
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
         throw SummaryError(place + "\"" + field + "\" is not a count");
       }
       if (count > maxrichness) {

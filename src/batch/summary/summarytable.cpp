@@ -15,9 +15,11 @@ std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, c
     throw std::invalid_argument("summary inputs differ in columns");
   }
   std::vector<std::int64_t> sizes;
+  sizes.reserve(columns.size());
   for (const RichnessColumn& column : columns) sizes.push_back(column.size);
   exact.prepare(sizes, threads);
   std::vector<SummaryLine> lines;
+  lines.reserve(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
     SummaryLine line{columns[c], columnstats(tally.histogram(c)), exact.moments(columns[c].size), std::nullopt};
     if (observed != nullptr) {

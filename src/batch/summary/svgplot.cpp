@@ -68,24 +68,24 @@ void writeaxes(std::ostream& out, const Frame& frame) {
   }
   out << "</g>\n<g class=\"ticklabels\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
   for (const double tick : frame.x().ticks()) {
-    out << "<text x=\"" << at(frame.px(tick)) << "\" y=\"" << at(y0 + 20.0) << "\" text-anchor=\"middle\">"
+    out << "<text x=\"" << at(frame.px(tick)) << "\" y=\"" << at(y0 + 20.0) << R"(" text-anchor="middle">)"
         << fixednumber(tick, 0) << "</text>\n";
   }
   for (const double tick : frame.y().ticks()) {
-    out << "<text x=\"" << at(x0 - 9.0) << "\" y=\"" << at(frame.py(tick) + 4.0) << "\" text-anchor=\"end\">"
+    out << "<text x=\"" << at(x0 - 9.0) << "\" y=\"" << at(frame.py(tick) + 4.0) << R"(" text-anchor="end">)"
         << fixednumber(tick, 0) << "</text>\n";
   }
   out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
       << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
       << "\" text-anchor=\"middle\">individuals in the sample or group</text>\n"
       << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0)
-      << "\" text-anchor=\"middle\" transform=\"rotate(-90 " << at(22.0) << ' ' << at((y0 + y1) / 2.0)
+      << R"(" text-anchor="middle" transform="rotate(-90 )" << at(22.0) << ' ' << at((y0 + y1) / 2.0)
       << ")\">species richness</text>\n</g>\n";
 }
 
 void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
-  out << "<polyline class=\"expected\" fill=\"none\" stroke=\"" << curvecolour
-      << "\" stroke-width=\"1.5\" stroke-dasharray=\"6 3\" points=\"";
+  out << R"(<polyline class="expected" fill="none" stroke=")" << curvecolour
+      << R"(" stroke-width="1.5" stroke-dasharray="6 3" points=")";
   std::int64_t previous = -1;
   for (int i = 0; i <= curvepoints; ++i) {
     const std::int64_t size = largest * i / curvepoints;
@@ -106,15 +106,15 @@ void writecolumn(std::ostream& out, const Frame& frame, const SummaryLine& line)
       << fixednumber(line.stats.q975, 1) << ", expected " << fixednumber(line.exact.expected, 2);
   if (line.fit) out << ", observed " << line.fit->observed;
   out << "</title>\n"
-      << "<line class=\"range\" x1=\"" << at(x) << "\" y1=\"" << at(frame.py(line.stats.q025)) << "\" x2=\"" << at(x)
+      << R"(<line class="range" x1=")" << at(x) << "\" y1=\"" << at(frame.py(line.stats.q025)) << "\" x2=\"" << at(x)
       << "\" y2=\"" << at(frame.py(line.stats.q975)) << "\" stroke=\"" << colour
       << "\" stroke-width=\"3\" stroke-opacity=\"0.6\"/>\n"
-      << "<line class=\"median\" x1=\"" << at(x - 5.0) << "\" y1=\"" << at(frame.py(line.stats.median)) << "\" x2=\""
+      << R"(<line class="median" x1=")" << at(x - 5.0) << "\" y1=\"" << at(frame.py(line.stats.median)) << "\" x2=\""
       << at(x + 5.0) << "\" y2=\"" << at(frame.py(line.stats.median)) << "\" stroke=\"" << colour
       << "\" stroke-width=\"2\"/>\n";
   if (line.fit) {
-    out << "<circle class=\"observed\" cx=\"" << at(x) << "\" cy=\"" << at(frame.py(line.fit->observed))
-        << "\" r=\"3.5\" fill=\"" << observedcolour << "\" stroke=\"#ffffff\" stroke-width=\"0.8\"/>\n";
+    out << R"(<circle class="observed" cx=")" << at(x) << "\" cy=\"" << at(frame.py(line.fit->observed))
+        << R"(" r="3.5" fill=")" << observedcolour << "\" stroke=\"#ffffff\" stroke-width=\"0.8\"/>\n";
   }
   out << "</g>\n";
 }
@@ -138,7 +138,7 @@ void writelegend(std::ostream& out, bool withobserved) {
       << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact expectation</text>\n";
   y += 30.0;
   if (withobserved) {
-    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << "\" r=\"3.5\" fill=\"" << observedcolour
+    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="3.5" fill=")" << observedcolour
         << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed</text>\n";
   }
   out << "</g>\n";
@@ -164,11 +164,11 @@ void writeplot(std::ostream& out, const std::vector<SummaryLine>& lines, const E
   const Frame frame(roundaxis(static_cast<double>(largest)), roundaxis(richest));
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width << "\" height=\"" << height
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n"
-      << "<rect x=\"0\" y=\"0\" width=\"" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n"
+      << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
-      << "\" font-family=\"sans-serif\" font-size=\"16\" fill=\"#000000\">Species richness of random placements ("
+      << R"(" font-family="sans-serif" font-size="16" fill="#000000">)" << "Species richness of random placements ("
       << iterations << " iterations) against size</text>\n";
   writeaxes(out, frame);
   writecurve(out, frame, exact, largest);
