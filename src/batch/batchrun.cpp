@@ -1,12 +1,11 @@
 #include "batch/batchrun.h"
 
+#include <CLI/CLI.hpp>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "batch/hitenter.h"
 #include "batch/methods.h"
@@ -136,9 +135,10 @@ int run(const BatchOptions& options, const Seed& seed, const BatchConsole& conso
 
 int runbatch(int argc, const char* const* argv, const BatchConsole& console,
              const std::vector<std::unique_ptr<BatchExtension>>& extensions) {
-  CLI::App app{"Random placements of the individuals of a species-abundance data set over its samples, "
-               "with the species richness of every sample and group, for scripted and repeatable runs.",
-               "richnull-batch"};
+  CLI::App app{
+      "Random placements of the individuals of a species-abundance data set over its samples, "
+      "with the species richness of every sample and group, for scripted and repeatable runs.",
+      "richnull-batch"};
   app.set_version_flag("--version", "richnull-batch " RICHNULL_VERSION);
   BatchOptions options;
   options.threads = std::clamp(console.cores, 1, maxthreads);

@@ -14,8 +14,8 @@ namespace {
 // c % slots.size() from the moment a worker claims it until the taker has used it.
 struct Pipeline {
   std::mutex lock;
-  std::condition_variable madeone;   // the taker waits for the next chunk
-  std::condition_variable tookone;   // workers wait for a free slot
+  std::condition_variable madeone;  // the taker waits for the next chunk
+  std::condition_variable tookone;  // workers wait for a free slot
   std::vector<std::string> texts;
   std::vector<char> ready;
   std::int64_t next = 0;   // next chunk to claim

@@ -134,7 +134,8 @@ void FastSampler::placebypermutation(Engine& engine, RichnessRow& row, std::vect
     row.siterich[index(j)] = newtosample;
     if (g >= 0) row.grouprich[index(g)] += newtogroup;
     if (table != nullptr) {
-      for (std::int64_t i = slot; i < end; ++i) ++(*table)[std::size_t{pool_[index(i)]} * index(data_.actsites) + index(j)];
+      for (std::int64_t i = slot; i < end; ++i)
+        ++(*table)[std::size_t{pool_[index(i)]} * index(data_.actsites) + index(j)];
     }
     slot = end;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <pcg_random.hpp>
 
 namespace richnull::batch {
@@ -66,8 +65,6 @@ class HalfDraws {
 };
 
 // A uniform double in [0, 1) with 53 random bits.
-inline double uniformdouble(Engine& engine) {
-  return static_cast<double>(engine() >> 11) * 0x1.0p-53;
-}
+inline double uniformdouble(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
 
 }  // namespace richnull::batch

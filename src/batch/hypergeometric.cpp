@@ -1,8 +1,8 @@
 #include "batch/hypergeometric.h"
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 namespace richnull::batch {
 
@@ -55,8 +55,8 @@ std::int64_t ratioofuniforms(Engine& engine, std::int64_t m, std::int64_t total,
   const double q = static_cast<double>(rest) / static_cast<double>(total);
   const double mean = static_cast<double>(n) * p;
   const double a = mean + 0.5;
-  const double variance = static_cast<double>(total - n) * static_cast<double>(n) * p * q /
-                          static_cast<double>(total - 1);
+  const double variance =
+      static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
   const double h = d1 * std::sqrt(variance + 0.5) + d2;
   const auto mode = static_cast<std::int64_t>(
       std::floor(static_cast<double>(n + 1) * static_cast<double>(m + 1) / static_cast<double>(total + 2)));

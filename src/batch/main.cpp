@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
   const auto seconds = [] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   };
-  const richnull::batch::BatchConsole console{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, clock, seconds,
-                                              static_cast<int>(std::thread::hardware_concurrency())};
+  const richnull::batch::BatchConsole console{
+      std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+      clock,     seconds,   static_cast<int>(std::thread::hardware_concurrency())};
   const auto extensions = richnull::batch::makeextensions();
   return richnull::batch::runbatch(argc, argv, console, extensions);
 }

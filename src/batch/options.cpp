@@ -1,9 +1,8 @@
 #include "batch/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
-
-#include <CLI/CLI.hpp>
 
 namespace richnull::batch {
 

@@ -1,11 +1,10 @@
 #include "batch/summary/summaryextension.h"
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "batch/batchrun.h"
 #include "batch/summary/expectedrichness.h"

@@ -9,8 +9,7 @@
 namespace richnull {
 
 std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, const ResultsTally& tally,
-                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed,
-                                   int threads) {
+                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed, int threads) {
   if (tally.columns() != columns.size() || (observed != nullptr && observed->size() != columns.size())) {
     throw std::invalid_argument("summary inputs differ in columns");
   }
@@ -40,9 +39,9 @@ void writesummary(std::ostream& out, const std::vector<SummaryLine>& lines) {
   out << '\n';
   for (const SummaryLine& line : lines) {
     out << line.column.name << '\t' << line.column.size << '\t' << fixednumber(line.stats.mean) << '\t'
-        << fixednumber(line.stats.sd) << '\t' << fixednumber(line.stats.q025) << '\t'
-        << fixednumber(line.stats.median) << '\t' << fixednumber(line.stats.q975) << '\t'
-        << fixednumber(line.exact.expected) << '\t' << fixednumber(line.exact.sd);
+        << fixednumber(line.stats.sd) << '\t' << fixednumber(line.stats.q025) << '\t' << fixednumber(line.stats.median)
+        << '\t' << fixednumber(line.stats.q975) << '\t' << fixednumber(line.exact.expected) << '\t'
+        << fixednumber(line.exact.sd);
     if (withobserved) {
       out << '\t' << line.fit->observed << '\t' << fixednumber(line.fit->z) << '\t'
           << fixednumber(line.fit->shares.lower) << '\t' << fixednumber(line.fit->shares.upper);

@@ -29,8 +29,7 @@ struct SummaryLine {
 // One line per column; observed, when given, holds one richness per column. The exact
 // moments of the columns' sizes are computed on up to threads threads.
 std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, const ResultsTally& tally,
-                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed,
-                                   int threads = 1);
+                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed, int threads = 1);
 
 // The tab-separated table: a header line, then one line per column. Sizes and observed
 // richness are integers; every other number has six digits after the point, and NA

@@ -47,8 +47,8 @@ void writeaxes(std::ostream& out, const Frame& frame) {
   const double y1 = frame.py(frame.y().end);
   out << "<g class=\"grid\" stroke=\"#e2e2e2\" stroke-width=\"1\">\n";
   for (const double tick : frame.x().ticks()) {
-    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick))
-        << "\" y2=\"" << at(y1) << "\"/>\n";
+    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick)) << "\" y2=\""
+        << at(y1) << "\"/>\n";
   }
   for (const double tick : frame.y().ticks()) {
     out << "<line x1=\"" << at(x0) << "\" y1=\"" << at(frame.py(tick)) << "\" x2=\"" << at(x1) << "\" y2=\""
@@ -59,8 +59,8 @@ void writeaxes(std::ostream& out, const Frame& frame) {
       << "<line x1=\"" << at(x0) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(x1) << "\" y2=\"" << at(y0) << "\"/>\n"
       << "<line x1=\"" << at(x0) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(x0) << "\" y2=\"" << at(y1) << "\"/>\n";
   for (const double tick : frame.x().ticks()) {
-    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick))
-        << "\" y2=\"" << at(y0 + 5.0) << "\"/>\n";
+    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick)) << "\" y2=\""
+        << at(y0 + 5.0) << "\"/>\n";
   }
   for (const double tick : frame.y().ticks()) {
     out << "<line x1=\"" << at(x0 - 5.0) << "\" y1=\"" << at(frame.py(tick)) << "\" x2=\"" << at(x0) << "\" y2=\""
@@ -91,8 +91,7 @@ void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& e
     const std::int64_t size = largest * i / curvepoints;
     if (size == previous) continue;
     previous = size;
-    out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(size))) << ','
-        << at(frame.py(exact.expected(size)));
+    out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(size))) << ',' << at(frame.py(exact.expected(size)));
   }
   out << "\"/>\n";
 }
@@ -168,8 +167,8 @@ void writeplot(std::ostream& out, const std::vector<SummaryLine>& lines, const E
       << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n"
       << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
-      << R"(" font-family="sans-serif" font-size="16" fill="#000000">)" << "Species richness of random placements ("
-      << iterations << " iterations) against size</text>\n";
+      << R"(" font-family="sans-serif" font-size="16" fill="#000000">)"
+      << "Species richness of random placements (" << iterations << " iterations) against size</text>\n";
   writeaxes(out, frame);
   writecurve(out, frame, exact, largest);
   out << "<g class=\"columns\">\n";
