@@ -43,6 +43,20 @@ std::int64_t callsbetween(std::int32_t from, std::int32_t to) {
   return calls;
 }
 
+// A generator past its first call, as every iteration after the first finds it.
+struct Running {
+  Ran2 ran2;
+  std::int32_t word = -1781568000;
+  Running() { ran2(&word); }
+};
+
+// One iteration, returning the generator calls it made.
+std::int64_t iterate(richnull::Placement& placement, Running& gen, richnull::RichnessRow& row) {
+  const std::int32_t before = gen.word;
+  placement.place(gen.ran2, &gen.word, row);
+  return callsbetween(before, gen.word);
+}
+
 benchmark::Counter nanosecondsper(std::int64_t events) {
   return benchmark::Counter(static_cast<double>(events) * 1e-9,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -51,16 +65,14 @@ benchmark::Counter nanosecondsper(std::int64_t events) {
 void BM_Iteration(benchmark::State& state) {
   const DataSet data = dataset(static_cast<int>(state.range(0)));
   richnull::Placement placement(data);
-  Ran2 ran2;
-  std::int32_t word = -1781568000;
-  ran2(&word);
+  Running gen;
   richnull::RichnessRow row;
   std::int64_t calls = 0;
   for (auto _ : state) {
-    const std::int32_t before = word;
-    placement.place(ran2, &word, row);
+    const std::int32_t before = gen.word;
+    placement.place(gen.ran2, &gen.word, row);
     state.PauseTiming();
-    calls += callsbetween(before, word);
+    calls += callsbetween(before, gen.word);
     state.ResumeTiming();
   }
   state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
@@ -75,20 +87,14 @@ void BM_Iteration(benchmark::State& state) {
 void BM_StreamOfIteration(benchmark::State& state) {
   const DataSet data = dataset(static_cast<int>(state.range(0)));
   richnull::Placement placement(data);
-  Ran2 probe;
-  std::int32_t probeword = -1781568000;
-  probe(&probeword);
+  Running probe;
   richnull::RichnessRow row;
-  const std::int32_t before = probeword;
-  placement.place(probe, &probeword, row);
-  const std::int64_t calls = callsbetween(before, probeword);
+  const std::int64_t calls = iterate(placement, probe, row);
 
-  Ran2 ran2;
-  std::int32_t word = -1781568000;
-  ran2(&word);
+  Running gen;
   double sum = 0;
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < calls; ++i) sum += ran2(&word);
+    for (std::int64_t i = 0; i < calls; ++i) sum += gen.ran2(&gen.word);
     benchmark::DoNotOptimize(sum);
   }
   state.counters["calls"] = static_cast<double>(calls);

@@ -1,8 +1,5 @@
 #include "datasets.h"
 
-#include <numeric>
-#include <utility>
-
 #include "support/randomdata.h"
 
 namespace richnull::batchtest {
