@@ -43,8 +43,8 @@ class Ran2 {
 
   // Hands out the table entry chosen by the last value and puts the new state there.
   std::int32_t shuffle(std::int32_t newstate) {
-    // iy_ is never negative, so the division by 2^26 is a shift.
-    const auto j = static_cast<std::uint32_t>(iy_) >> 26;
+    // iy_ is never negative, so the unsigned division by 2^26 is a shift.
+    const auto j = static_cast<std::uint32_t>(iy_) / static_cast<std::uint32_t>(ndiv);
     iy_ = iv_[j];
     iv_[j] = newstate;
     return iy_;
