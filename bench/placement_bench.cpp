@@ -94,7 +94,9 @@ void BM_StreamOfIteration(benchmark::State& state) {
   Running gen;
   double sum = 0;
   for (auto _ : state) {
-    for (std::int64_t i = 0; i < calls; ++i) sum += gen.ran2(&gen.word);
+    gen.ran2.draw(&gen.word, [&sum, calls](auto& next) {
+      for (std::int64_t i = 0; i < calls; ++i) sum += next();
+    });
     benchmark::DoNotOptimize(sum);
   }
   state.counters["calls"] = static_cast<double>(calls);

@@ -1,5 +1,6 @@
 // The generator's stream: the program's form against the plain factorised one. Both
-// produce the same doubles; the checksum keeps every deviate alive.
+// produce the same doubles; the checksum keeps every deviate alive. The program draws
+// its stream through Ran2::draw; one deviate per call of Ran2::operator() is shown too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,10 +30,24 @@ struct Plain {
 };
 
 void BM_Ran2Plain(benchmark::State& state) { stream<Plain>(state); }
-void BM_Ran2(benchmark::State& state) { stream<richnull::Ran2>(state); }
+void BM_Ran2OneCall(benchmark::State& state) { stream<richnull::Ran2>(state); }
+
+void BM_Ran2(benchmark::State& state) {
+  richnull::Ran2 ran2;
+  std::int32_t word = -1781568000;
+  double sum = 0;
+  for (auto _ : state) {
+    ran2.draw(&word, [&sum](auto& next) {
+      for (int i = 0; i < block; ++i) sum += next();
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
 
 BENCHMARK(BM_Ran2Plain);
 BENCHMARK(BM_Ran2);
+BENCHMARK(BM_Ran2OneCall);
 
 }  // namespace
 

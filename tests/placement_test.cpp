@@ -71,7 +71,8 @@ void expectsameasliteral(const DataSet& d, std::int32_t seed, int iterations) {
     ASSERT_EQ(row.grouprich, expected.grouprich) << "iteration " << iter;
     ASSERT_EQ(fastword, plainword) << "iteration " << iter;
     ASSERT_EQ(fast.iy(), plain.iy) << "iteration " << iter;
-    ASSERT_TRUE(std::equal(fast.iv().begin(), fast.iv().end(), plain.iv)) << "iteration " << iter;
+    const auto table = fast.iv();
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), plain.iv)) << "iteration " << iter;
     ASSERT_NO_FATAL_FAILURE(expectinvariants(d, cells, row)) << "iteration " << iter;
   }
 }

@@ -16,13 +16,15 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 void Placement::PresenceBits::resize(std::size_t rows, std::size_t columns) {
   columns_ = columns;
   words_.assign((rows * columns + 63) / 64, 0);
-  touched_.clear();
-  touched_.reserve(words_.size());
+  // One slot more than words: a set always writes the next slot, and counts it only when
+  // the word was new.
+  touched_.assign(words_.size() + 1, 0);
+  ntouched_ = 0;
 }
 
 void Placement::PresenceBits::clear() {
-  for (const std::uint32_t w : touched_) words_[w] = 0;
-  touched_.clear();
+  for (std::size_t i = 0; i < ntouched_; ++i) words_[touched_[i]] = 0;
+  ntouched_ = 0;
 }
 
 Placement::Placement(const DataSet& data) : data_(data) {
@@ -30,72 +32,76 @@ Placement::Placement(const DataSet& data) : data_(data) {
   if (data.totind != data.totind2 || data.totind > maxindividuals) {
     throw std::invalid_argument("placement needs equal totals of at most 8333333 individuals");
   }
-  std::int32_t end = 0;
-  speciesend_.reserve(at(data.actspp));
-  for (const std::int32_t a : data.abund) speciesend_.push_back(end += a);
-
-  groupof_.assign(at(data.actsites), -1);
-  std::int32_t site = 0;
-  for (std::int32_t g = 0; g < data.groups; ++g) {
-    for (std::int32_t k = 0; k < data.sitegroup[at(g)]; ++k) groupof_[at(site++)] = g;
+  // The reader takes at most 6000 species, so 16 bits name each.
+  if (data.actspp > 65536) throw std::invalid_argument("placement takes at most 65536 species");
+  // The pool holds the species one block after the other, in file order.
+  speciesof_.reserve(static_cast<std::size_t>(data.totind));
+  for (std::size_t species = 0; species < data.abund.size(); ++species) {
+    speciesof_.insert(speciesof_.end(), at(data.abund[species]), static_cast<std::uint16_t>(species));
   }
 
-  placed_.assign((at(static_cast<std::int32_t>(data.totind)) + 63) / 64, 0);
+  // A sample outside every group counts towards one more group, which is never shown.
+  groupof_.assign(at(data.actsites), at(data.groups));
+  std::size_t site = 0;
+  for (std::int32_t g = 0; g < data.groups; ++g) {
+    for (std::int32_t k = 0; k < data.sitegroup[at(g)]; ++k) groupof_[site++] = at(g);
+  }
+
+  unplaced_.assign((at(static_cast<std::int32_t>(data.totind)) + 63) / 64, 0);
+  open_.assign(at(data.actsites), 0);
   insample_.resize(at(data.actspp), at(data.actsites));
-  ingroup_.resize(at(data.actspp), at(data.groups));
+  ingroup_.resize(at(data.actspp), at(data.groups) + 1);
+  grouprich_.assign(at(data.groups) + 1, 0);
 }
 
-std::int32_t Placement::speciesof(std::int32_t individual) const {
-  // The pool holds the species one block after the other, in file order.
-  const auto it = std::upper_bound(speciesend_.begin(), speciesend_.end(), individual);
-  return static_cast<std::int32_t>(it - speciesend_.begin());
-}
-
-void Placement::record(std::int32_t individual, std::int32_t sample, RichnessRow& row,
+void Placement::record(std::size_t individual, std::size_t sample, RichnessRow& row,
                        const PlacementObserver* observer) {
-  const std::int32_t species = speciesof(individual);
-  if (observer) (*observer)(species, sample);
-  if (insample_.set(at(species), at(sample))) ++row.siterich[at(sample)];
-  const std::int32_t group = groupof_[at(sample)];
-  if (group >= 0 && ingroup_.set(at(species), at(group))) ++row.grouprich[at(group)];
+  const std::size_t species = speciesof_[individual];
+  if (observer) (*observer)(static_cast<std::int32_t>(species), static_cast<std::int32_t>(sample));
+  row.siterich[sample] += insample_.set(species, sample);
+  const std::size_t group = groupof_[sample];
+  grouprich_[group] += ingroup_.set(species, group);
 }
 
 void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer) {
   row.siterich.assign(at(data_.actsites), 0);
-  row.grouprich.assign(at(data_.groups), 0);
+  std::fill(grouprich_.begin(), grouprich_.end(), 0);
   room_ = data_.tmpfill;
-  std::fill(placed_.begin(), placed_.end(), 0);
+  for (std::size_t i = 0; i < room_.size(); ++i) open_[i] = room_[i] > 0 ? ~std::uint64_t{0} : 0;
+  std::fill(unplaced_.begin(), unplaced_.end(), ~std::uint64_t{0});
   insample_.clear();
   ingroup_.clear();
 
-  const auto totind = static_cast<std::int32_t>(data_.totind);
-  const double pool = totind;
-  const double sites = data_.actsites;
-  std::int32_t* const room = room_.data();
-  std::uint64_t* const placed = placed_.data();
+  if (data_.totind > 0) drawall(ran2, idum, row, observer);
+  row.grouprich.assign(grouprich_.begin(), grouprich_.end() - 1);
+}
 
-  // The generator runs on local copies, so that its state stays in registers.
-  Ran2 gen = ran2;
-  std::int32_t word = *idum;
-  std::int32_t count = totind;
-  while (count > 0) {
-    const auto bee = static_cast<std::int32_t>(gen(&word) * pool);
-    const auto number = static_cast<std::int32_t>(gen(&word) * sites);
-    // Both tests are evaluated on every attempt and combined without a branch: late in
-    // an iteration whether the drawn sample has room is close to a coin toss, while an
-    // acceptance is rare and so predictable.
-    std::uint64_t& bits = placed[at(bee) >> 6];
-    const std::uint64_t unplaced = ~bits >> (at(bee) & 63) & 1;
-    const std::uint64_t hasroom = room[number] > 0;
-    if (hasroom & unplaced) {
-      bits |= std::uint64_t{1} << (at(bee) & 63);
-      --room[number];
-      --count;
+void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer) {
+  // Everything the loop needs is a local of the body, so that it stays in registers.
+  ran2.draw(idum, [this, &row, observer](auto& next) {
+    const double pool = static_cast<double>(data_.totind);
+    const double sites = data_.actsites;
+    const std::uint64_t* const open = open_.data();
+    std::uint64_t* const unplaced = unplaced_.data();
+    for (std::int64_t left = data_.totind; left > 0; --left) {
+      // Attempts until one is accepted: the drawn sample has room and the drawn individual
+      // is still in the pool. Both tests are one AND of the individual's bit word with the
+      // sample's mask, without a branch: late in an iteration whether the drawn sample has
+      // room is close to a coin toss, while an acceptance is rare and so predictable. The
+      // loop calls nothing, so that all it needs stays in registers.
+      std::size_t bee = 0;
+      std::size_t number = 0;
+      do {
+        // Both products are below 2^31, so the 64-bit truncation is the 32-bit one.
+        bee = static_cast<std::size_t>(static_cast<std::int64_t>(next() * pool));
+        number = static_cast<std::size_t>(static_cast<std::int64_t>(next() * sites));
+      } while (((unplaced[bee >> 6] & open[number]) >> (bee & 63) & 1) == 0);
+      unplaced[bee >> 6] &= ~(std::uint64_t{1} << (bee & 63));
+      // The mask is all ones while room is left, without a branch on it.
+      open_[number] = 0 - static_cast<std::uint64_t>(--room_[number] > 0);
       record(bee, number, row, observer);
     }
-  }
-  ran2 = gen;
-  *idum = word;
+  });
 }
 
 }  // namespace richnull

@@ -38,34 +38,38 @@ class Placement {
   class PresenceBits {
    public:
     void resize(std::size_t rows, std::size_t columns);
-    // Sets the bit; true when it was clear.
-    bool set(std::size_t row, std::size_t column) {
+    // Sets the bit; 1 when it was clear, else 0. Whether a species is new to a sample is
+    // a coin toss to the branch predictor, so nothing here branches on it.
+    std::int32_t set(std::size_t row, std::size_t column) {
       const std::size_t bit = row * columns_ + column;
-      std::uint64_t& word = words_[bit >> 6];
-      const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
-      if (word & mask) return false;
-      if (word == 0) touched_.push_back(static_cast<std::uint32_t>(bit >> 6));
-      word |= mask;
-      return true;
+      const std::size_t index = bit >> 6;
+      const std::uint64_t old = words_[index];
+      words_[index] = old | std::uint64_t{1} << (bit & 63);
+      touched_[ntouched_] = static_cast<std::uint32_t>(index);
+      ntouched_ += old == 0;
+      return static_cast<std::int32_t>(~old >> (bit & 63) & 1);
     }
     void clear();
 
    private:
     std::size_t columns_ = 0;
     std::vector<std::uint64_t> words_;
-    std::vector<std::uint32_t> touched_;
+    std::vector<std::uint32_t> touched_;  // the words set since the last clear, one slot per word
+    std::size_t ntouched_ = 0;
   };
 
-  std::int32_t speciesof(std::int32_t individual) const;
-  void record(std::int32_t individual, std::int32_t sample, RichnessRow& row, const PlacementObserver* observer);
+  void drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer);
+  void record(std::size_t individual, std::size_t sample, RichnessRow& row, const PlacementObserver* observer);
 
   const DataSet& data_;
-  std::vector<std::int32_t> speciesend_;  // pool index one past each species' block
-  std::vector<std::int32_t> groupof_;     // group of each sample, -1 for none
+  std::vector<std::uint16_t> speciesof_;  // species of each individual of the pool
+  std::vector<std::size_t> groupof_;      // group of each sample; one past the last for none
   std::vector<std::int32_t> room_;        // places left in each sample
-  std::vector<std::uint64_t> placed_;     // one bit per individual of the pool
+  std::vector<std::uint64_t> open_;       // all ones while a sample has room, else 0
+  std::vector<std::uint64_t> unplaced_;   // one bit per individual of the pool, 1 until placed
   PresenceBits insample_;                 // species x sample
-  PresenceBits ingroup_;                  // species x group
+  PresenceBits ingroup_;                  // species x (groups + 1)
+  std::vector<std::int32_t> grouprich_;   // species in each group, and in no group
 };
 
 }  // namespace richnull
