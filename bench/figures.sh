@@ -12,11 +12,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One column of a benchmark's CSV output (cpu_time, in nanoseconds, or a counter's name)
-# as "name value", medians over repetitions.
+# as "name value", medians over repetitions. The repetitions of the benchmarks of one
+# program run interleaved in random order, so that a neighbour's load that comes and goes
+# falls on all of them alike.
 medians() {
   local column=$1
   shift
-  "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+  "$@" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null |
     awk -F, -v want="$column" '
       BEGIN { scale["ns"] = 1; scale["us"] = 1e3; scale["ms"] = 1e6; scale["s"] = 1e9 }
       { gsub(/"/, "") }

@@ -99,8 +99,11 @@ void BM_StreamOfIteration(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(sum);
   }
+  // The same counters as BM_Iteration, so that both fit one table when interleaved.
+  const auto total = calls * static_cast<std::int64_t>(state.iterations());
   state.counters["calls"] = static_cast<double>(calls);
-  state.counters["ns_per_call"] = nanosecondsper(calls * static_cast<std::int64_t>(state.iterations()));
+  state.counters["ns_per_call"] = nanosecondsper(total);
+  state.counters["ns_per_attempt"] = nanosecondsper(total / 2);
   state.SetLabel(benches[state.range(0)].name);
 }
 
