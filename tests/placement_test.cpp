@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 
 #include "reference/literal_placement.h"
 #include "reference/plain_ran2.h"
@@ -149,6 +150,19 @@ TEST(Placement, DeterminedShapes) {
       ASSERT_EQ(row.grouprich, c.row.grouprich) << c.what;
     }
   }
+}
+
+// Data sets on which the rejection loop would never end, or that the tables cannot hold,
+// are refused when the placement is set up.
+TEST(Placement, RefusesDataSetsItCannotPlace) {
+  DataSet unequal = makedataset({3, 2}, {4, 1});
+  unequal.totind2 = 6;
+  DataSet toomany = makedataset({8333334}, {8333334});
+  DataSet toomanyspecies = makedataset({65537}, std::vector<std::int32_t>(65537, 1));
+  for (const DataSet* d : {&unequal, &toomany, &toomanyspecies}) {
+    EXPECT_THROW(Placement{*d}, std::invalid_argument) << d->actspp << " species";
+  }
+  EXPECT_NO_THROW(Placement{makedataset({65536}, std::vector<std::int32_t>(65536, 1))});
 }
 
 // Exact expected richness of a random subset of n of the N individuals.

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "reference/plain_ran2.h"
@@ -110,6 +111,87 @@ TEST(Ran2, MatchesPlainFormulationOverLongStreams) {
       ASSERT_EQ(bits(fast(&a)), bits(plain(&b))) << "seed " << seed << ", call " << i + 1;
       ASSERT_EQ(a, b);
     }
+  }
+}
+
+// Runs of draw() with the calls the body makes, and the state word the caller sets before
+// a run, against the plain formulation called once per deviate.
+struct DrawRun {
+  int calls;
+  std::optional<std::int32_t> word = std::nullopt;
+  bool onecall = false;  // through operator() instead
+};
+
+struct DrawCase {
+  const char* name;
+  std::int32_t seed;
+  std::vector<DrawRun> runs;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class Ran2Draw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(Ran2Draw, MatchesPlainFormulationCallForCall) {
+  const DrawCase& c = GetParam();
+  Ran2 fast;
+  reference::PlainRan2 plain;
+  std::int32_t a = c.seed, b = c.seed;
+  for (std::size_t r = 0; r < c.runs.size(); ++r) {
+    const DrawRun& run = c.runs[r];
+    if (run.word) a = b = *run.word;
+    int mismatches = 0;
+    if (run.onecall) {
+      for (int i = 0; i < run.calls; ++i) mismatches += bits(fast(&a)) != bits(plain(&b));
+    } else {
+      fast.draw(&a, [&](auto& next) {
+        for (int i = 0; i < run.calls; ++i) mismatches += bits(next()) != bits(plain(&b));
+      });
+    }
+    ASSERT_EQ(mismatches, 0) << "run " << r;
+    ASSERT_EQ(a, b) << "run " << r;
+    ASSERT_EQ(fast.iy(), plain.iy) << "run " << r;
+    const auto table = fast.iv();
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), plain.iv)) << "run " << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Ran2Draw,
+    ::testing::Values(
+        // Runs without calls leave everything as it was, a pending seeding included.
+        DrawCase{"seeding", -1, {{0}, {1}, {0}, {1000}, {3, std::nullopt, true}, {7}}},
+        DrawCase{"fresh table, positive word", 7, {{0}, {10}}},
+        DrawCase{"most negative word", INT32_MIN, {{500}}},
+        DrawCase{"re-seeding between runs", -5, {{100}, {100, -99900001}, {1, 0}, {100, -3, true}}},
+        // -2147483647 gives 0 and a table of 0s, and the call after it seeds afresh.
+        DrawCase{"degenerate seed alone", -2147483647, {{1}, {0}, {500}}},
+        DrawCase{"degenerate seed in a run", -2147483647, {{500}}},
+        // 2147483647 steps to 0: the 0 it leaves in the table makes the call after the one
+        // that hands it out seed afresh, whatever word the caller has set meanwhile.
+        DrawCase{"state 2147483647 in a run", -5, {{100}, {50, 2147483647}}},
+        DrawCase{"state 2147483647 alone", -5, {{100}, {1, 2147483647}, {200000, 12345}}},
+        DrawCase{"state 2147483647 one call each", -5, {{100}, {1, 2147483647, true}, {5000, 12345, true}}}));
+
+TEST(Ran2, CopiesContinueIndependently) {
+  Ran2 original;
+  std::int32_t word = -42;
+  for (int i = 0; i < 1000; ++i) original(&word);
+  const std::int32_t at = word;
+  Ran2 constructed(original);
+  Ran2 assigned;
+  assigned = original;
+  const auto expected = [&] {
+    std::vector<double> values;
+    std::int32_t w = at;
+    original.draw(&w, [&](auto& next) {
+      for (int i = 0; i < 300; ++i) values.push_back(next());
+    });
+    return values;
+  }();
+  for (Ran2* copy : {&constructed, &assigned}) {
+    std::int32_t w = at;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(bits((*copy)(&w)), bits(expected[i])) << i;
   }
 }
 

@@ -44,6 +44,7 @@ class Ran2 {
     }
     chosen_ = &cells_[other.slotof(other.chosen_)];
     iy_ = other.iy_;
+    zeroentry_ = other.zeroentry_;
     return *this;
   }
   ~Ran2() = default;
@@ -61,36 +62,11 @@ class Ran2 {
   // body returns; body must not touch them before.
   template <class Body>
   void draw(std::int32_t* idum, Body&& body) {
-    // A call seeds the table when the state word is not positive or nothing was drawn
-    // yet. Inside the loop the state stays in 0 ... 2^31 - 1, and 0 stands for both.
-    const std::int32_t given = *idum;
-    bool seeding = given <= 0 || iy_ == 0;
-    std::uint64_t state = seeding ? 0 : static_cast<std::uint32_t>(given);
-    std::int32_t iy = iy_;
-    Cell* chosen = chosen_;
-    std::array<std::uint64_t, lag> ahead = lookahead(state);
-    auto next = [&]() -> double {
-      if (state == 0) [[unlikely]] {
-        state = static_cast<std::uint32_t>(initialise(seeding ? given : 0));
-        seeding = false;
-        iy = iy_;
-        chosen = chosen_;
-        ahead = lookahead(state);
-      }
-      state = ahead[0];
-      ahead = {ahead[1], ahead[2], ahead[3], multiply(state, multiplierlag)};
-      // Hands out the table entry chosen by the last value and puts the new state there.
-      Cell* const cell = chosen;
-      iy = cell[ntab].value;
-      chosen = cell->next;
-      cell[ntab].value = static_cast<std::int32_t>(state);
-      cell->next = &cells_[state / static_cast<std::uint32_t>(ndiv)];
-      return deviate(iy);
-    };
-    body(next);
-    *idum = seeding ? given : static_cast<std::int32_t>(state);
-    iy_ = iy;
-    chosen_ = chosen;
+    if (zeroentry_) [[unlikely]] {
+      drawing<true>(idum, body);
+    } else {
+      drawing<false>(idum, body);
+    }
   }
 
   // One congruential step, x -> 16807 x mod (2^31 - 1), for x in 0 ... 2^31 - 1.
@@ -144,6 +120,48 @@ class Ran2 {
     std::int32_t value = 0;
   };
 
+  // A call seeds the table when the state word is not positive or when the value handed
+  // out last was 0. The value is 0 only after a seeding from -2147483647 or after the state
+  // word 2147483647, and both make the state 0 too, so checking the state suffices, except
+  // while a 0 that the state word 2147483647 left in the table may still be handed out.
+  template <bool checkvalue, class Body>
+  void drawing(std::int32_t* idum, Body& body) {
+    // Inside the loop the state stays in 0 ... 2^31 - 1, and 0 stands for "seed first".
+    const std::int32_t given = *idum;
+    bool seeding = given <= 0 || iy_ == 0;
+    std::uint64_t state = seeding ? 0 : static_cast<std::uint32_t>(given);
+    std::int32_t iy = iy_;
+    Cell* chosen = chosen_;
+    std::array<std::uint64_t, lag> ahead = lookahead(state);
+    auto next = [&]() -> double {
+      if (state == 0 || (checkvalue && iy == 0)) [[unlikely]] {
+        state = static_cast<std::uint32_t>(initialise(seeding ? given : 0));
+        seeding = false;
+        iy = iy_;
+        chosen = chosen_;
+        ahead = lookahead(state);
+      }
+      state = ahead[0];
+      ahead = {ahead[1], ahead[2], ahead[3], multiply(state, multiplierlag)};
+      // Hands out the table entry chosen by the last value and puts the new state there.
+      Cell* const cell = chosen;
+      iy = cell[ntab].value;
+      chosen = cell->next;
+      cell[ntab].value = static_cast<std::int32_t>(state);
+      cell->next = &cells_[state / static_cast<std::uint32_t>(ndiv)];
+      return deviate(iy);
+    };
+    body(next);
+    *idum = seeding ? given : static_cast<std::int32_t>(state);
+    iy_ = iy;
+    chosen_ = chosen;
+    // Without the value check, a 0 can only have been stored by the last call.
+    if (checkvalue || state == 0) {
+      zeroentry_ = false;
+      for (std::size_t j = 0; j < ntab; ++j) zeroentry_ = zeroentry_ || cells_[ntab + j].value == 0;
+    }
+  }
+
   std::size_t slotof(const Cell* link) const { return static_cast<std::size_t>(link - cells_.data()); }
 
   // Out of line: it runs once per seeding, and inlining it into every hot loop would
@@ -172,6 +190,9 @@ class Ran2 {
   alignas(64) std::array<Cell, 2 * ntab> cells_;
   Cell* chosen_ = &cells_[0];
   std::int32_t iy_ = 0;
+  // Whether the table may hold a 0 that a call can hand out. A fresh table is all 0s, but
+  // its first call seeds it anyway.
+  bool zeroentry_ = false;
 };
 
 }  // namespace richnull
