@@ -161,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Runs without calls leave everything as it was, a pending seeding included.
         DrawCase{"seeding", -1, {{0}, {1}, {0}, {1000}, {3, std::nullopt, true}, {7}}},
-        DrawCase{"fresh table, positive word", 7, {{0}, {10}}},
-        DrawCase{"most negative word", INT32_MIN, {{500}}},
+        DrawCase{"fresh table, positive word", 7, {{0}, {10}}}, DrawCase{"most negative word", INT32_MIN, {{500}}},
         DrawCase{"re-seeding between runs", -5, {{100}, {100, -99900001}, {1, 0}, {100, -3, true}}},
         // -2147483647 gives 0 and a table of 0s, and the call after it seeds afresh.
         DrawCase{"degenerate seed alone", -2147483647, {{1}, {0}, {500}}},

@@ -79,7 +79,7 @@ void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const Pl
 void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer) {
   // Everything the loop needs is a local of the body, so that it stays in registers.
   ran2.draw(idum, [this, &row, observer](auto& next) {
-    const double pool = static_cast<double>(data_.totind);
+    const auto pool = static_cast<double>(data_.totind);
     const double sites = data_.actsites;
     const std::uint64_t* const open = open_.data();
     std::uint64_t* const unplaced = unplaced_.data();

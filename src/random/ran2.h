@@ -33,11 +33,14 @@ class Ran2 {
   static constexpr double rnmx = 1.0 - 1.2e-7;                    // 0.99999988
 
   Ran2() {
-    for (std::size_t j = 0; j < ntab; ++j) cells_[j].next = &cells_[0];
+    for (std::size_t j = 0; j < ntab; ++j) cells_[j].next = cells_.data();
   }
   // The links point into the object itself, so a copy points them into its own table.
   Ran2(const Ran2& other) { *this = other; }
+  Ran2(Ran2&& other) noexcept { *this = other; }
+  Ran2& operator=(Ran2&& other) noexcept { return *this = other; }
   Ran2& operator=(const Ran2& other) {
+    if (this == &other) return *this;
     for (std::size_t j = 0; j < ntab; ++j) {
       cells_[j].next = &cells_[other.slotof(other.cells_[j].next)];
       cells_[ntab + j].value = other.cells_[ntab + j].value;
@@ -53,7 +56,7 @@ class Ran2 {
   // of the state word -2147483647).
   double operator()(std::int32_t* idum) {
     double value = 0;
-    draw(idum, [&value](auto& next) { value = next(); });
+    draw(idum, [&value](const auto& next) { value = next(); });
     return value;
   }
 
@@ -130,14 +133,14 @@ class Ran2 {
     const std::int32_t given = *idum;
     bool seeding = given <= 0 || iy_ == 0;
     std::uint64_t state = seeding ? 0 : static_cast<std::uint32_t>(given);
-    std::int32_t iy = iy_;
+    std::int32_t last = iy_;  // the value handed out last
     Cell* chosen = chosen_;
     std::array<std::uint64_t, lag> ahead = lookahead(state);
     auto next = [&]() -> double {
-      if (state == 0 || (checkvalue && iy == 0)) [[unlikely]] {
+      if (state == 0 || (checkvalue && last == 0)) [[unlikely]] {
         state = static_cast<std::uint32_t>(initialise(seeding ? given : 0));
         seeding = false;
-        iy = iy_;
+        last = iy_;
         chosen = chosen_;
         ahead = lookahead(state);
       }
@@ -145,15 +148,15 @@ class Ran2 {
       ahead = {ahead[1], ahead[2], ahead[3], multiply(state, multiplierlag)};
       // Hands out the table entry chosen by the last value and puts the new state there.
       Cell* const cell = chosen;
-      iy = cell[ntab].value;
+      last = cell[ntab].value;
       chosen = cell->next;
       cell[ntab].value = static_cast<std::int32_t>(state);
       cell->next = &cells_[state / static_cast<std::uint32_t>(ndiv)];
-      return deviate(iy);
+      return deviate(last);
     };
     body(next);
     *idum = seeding ? given : static_cast<std::int32_t>(state);
-    iy_ = iy;
+    iy_ = last;
     chosen_ = chosen;
     // Without the value check, a 0 can only have been stored by the last call.
     if (checkvalue || state == 0) {
@@ -187,8 +190,9 @@ class Ran2 {
     return static_cast<std::uint32_t>(value) / static_cast<std::uint32_t>(ndiv);
   }
 
-  alignas(64) std::array<Cell, 2 * ntab> cells_;
-  Cell* chosen_ = &cells_[0];
+  // The 64 cells fill 16 cache lines of their own.
+  alignas(64) std::array<Cell, std::size_t{2} * ntab> cells_;
+  Cell* chosen_ = cells_.data();
   std::int32_t iy_ = 0;
   // Whether the table may hold a 0 that a call can hand out. A fresh table is all 0s, but
   // its first call seeds it anyway.
