@@ -110,6 +110,7 @@ class Ran2 {
   // The states of the next lag calls from state x, each straight from x so that they
   // are computed side by side.
   static std::array<std::uint64_t, lag> lookahead(std::uint64_t x) {
+    static_assert(lag == 4, "lookahead() and the rotation in drawing() hold four states");
     using ran2detail::power;
     return {multiply(x, power(1)), multiply(x, power(2)), multiply(x, power(3)), multiply(x, power(4))};
   }
@@ -167,9 +168,8 @@ class Ran2 {
 
   std::size_t slotof(const Cell* link) const { return static_cast<std::size_t>(link - cells_.data()); }
 
-  // Out of line: it runs once per seeding, and inlining it into every hot loop would
-  // only crowd the loop.
-  // Takes the state word and returns the new one.
+  // Seeds the table from the state word and returns the new state word. Out of line: it
+  // runs once per seeding, and inlined into every hot loop it would only crowd the loop.
   [[gnu::noinline]] std::int32_t initialise(std::int32_t word) {
     // Negation in 32-bit arithmetic: -(-2147483648) does not fit and wraps to itself.
     const auto negated = static_cast<std::int32_t>(0U - static_cast<std::uint32_t>(word));
