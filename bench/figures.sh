@@ -11,39 +11,51 @@ bin=build/release/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One column of a benchmark's CSV output (cpu_time, in nanoseconds, or a counter's name)
-# as "name value", medians over repetitions. The repetitions of the benchmarks of one
-# program run interleaved in random order, so that a neighbour's load that comes and goes
-# falls on all of them alike.
-medians() {
-  local column=$1
+# Runs a benchmark program with repetitions interleaved in random order, so that a
+# neighbour's load that comes and goes falls on all of its benchmarks alike; keeps the CSV.
+run() {
+  local out=$1
   shift
-  "$@" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null |
-    awk -F, -v want="$column" '
-      BEGIN { scale["ns"] = 1; scale["us"] = 1e3; scale["ms"] = 1e6; scale["s"] = 1e9 }
-      { gsub(/"/, "") }
-      $1 == "name" { for (i = 1; i <= NF; i++) { if ($i == want) c = i; if ($i == "time_unit") u = i }; next }
-      $1 ~ /_median$/ { sub(/_median$/, "", $1); sub(/\/iterations:[0-9]+$/, "", $1);
-                        print $1, (want == "cpu_time" ? $c * scale[$u] : $c) }'
+  "$@" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null >"$out"
 }
 
-medians cpu_time "$bin/ran2_bench" --benchmark_min_time=0.5 >"$work/ran2"
-medians ns_per_call "$bin/placement_bench" >"$work/placement"
-medians ns_per_attempt "$bin/placement_bench" --benchmark_filter=BM_Iteration >"$work/attempt"
-medians cpu_time "$bin/results_bench" >"$work/results"
+# One column of a kept CSV (cpu_time, in nanoseconds, or a counter's name) as
+# "name median fastest" over the repetitions. Another program's load on this shared
+# machine only ever adds time, so the fastest repetition is the steadier figure; both
+# are printed.
+column() {
+  awk -F, -v want="$2" '
+    BEGIN { scale["ns"] = 1; scale["us"] = 1e3; scale["ms"] = 1e6; scale["s"] = 1e9 }
+    { gsub(/"/, "") }
+    $1 == "name" { for (i = 1; i <= NF; i++) { if ($i == want) c = i; if ($i == "time_unit") u = i }; next }
+    { name = $1; sub(/\/iterations:[0-9]+/, "", name); v = (want == "cpu_time" ? $c * scale[$u] : $c) }
+    name ~ /_median$/ { sub(/_median$/, "", name); median[name] = v; next }
+    name ~ /_(mean|stddev|cv)$/ { next }
+    !(name in fastest) || v < fastest[name] { fastest[name] = v }
+    END { for (n in median) print n, median[n], fastest[n] }' "$1"
+}
 
-get() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+run "$work/ran2.csv" "$bin/ran2_bench" --benchmark_min_time=0.5
+run "$work/placement.csv" "$bin/placement_bench"
+run "$work/results.csv" "$bin/results_bench"
+column "$work/ran2.csv" cpu_time >"$work/ran2"
+column "$work/placement.csv" ns_per_call >"$work/placement"
+column "$work/placement.csv" ns_per_attempt >"$work/attempt"
+column "$work/results.csv" cpu_time >"$work/results"
 
-echo "ran2_speedup_over_plain        $(ratio "$(get "$work/ran2" BM_Ran2Plain)" "$(get "$work/ran2" BM_Ran2)")  (target >= 3.5)"
+# "a/b of the medians (a/b of the fastest)" for benchmarks a and b of one file.
+ratio() {
+  awk -v a="$2" -v b="$3" '$1 == a { am = $2; af = $3 } $1 == b { bm = $2; bf = $3 }
+    END { printf "%.2f (fastest %.2f)", am / bm, af / bf }' "$1"
+}
 
+echo "ran2_speedup_over_plain        $(ratio "$work/ran2" BM_Ran2Plain BM_Ran2)  (target >= 3.5)"
 # Per generator call, since the two streams need not be equally long.
 for arg in 0 1 2; do
-  echo "iteration_over_stream_$arg        $(ratio "$(get "$work/placement" "BM_Iteration/$arg")" "$(get "$work/placement" "BM_StreamOfIteration/$arg")")  (target <= 1.15)"
+  echo "iteration_over_stream_$arg        $(ratio "$work/placement" "BM_Iteration/$arg" "BM_StreamOfIteration/$arg")  (target <= 1.15)"
 done
-echo "attempt_wide_over_small        $(ratio "$(get "$work/attempt" BM_Iteration/2)" "$(get "$work/attempt" BM_Iteration/1)")  (want about 1: nothing grows with species x samples)"
-echo "results_row_over_iteration     $(ratio "$(get "$work/results" BM_AppendRow700)" "$(get "$work/results" BM_PlaceOneIteration700)")  (want well under 1)"
+echo "attempt_wide_over_small        $(ratio "$work/attempt" BM_Iteration/2 BM_Iteration/1)  (want about 1: nothing grows with species x samples)"
+echo "results_row_over_iteration     $(ratio "$work/results" BM_AppendRow700 BM_PlaceOneIteration700)  (want well under 1)"
 
 # Peak memory of the real program, read while it runs.
 peak() {
