@@ -17,17 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "batch/fastsampler.h"
-#include "batch/methods.h"
-#include "batch/resultsoutput.h"
-#include "dialogue/dataset.h"
+#include "data/dataset.h"
 #include "results/results.h"
-#include "support/randomdata.h"
+#include "results/results_output.h"
+#include "sampling/fast_sampler.h"
+#include "sampling/methods.h"
+#include "support/random_data.h"
 
 namespace {
 
 using richnull::DataSet;
-using namespace richnull::batch;
+using namespace richnull::sampling;
+using richnull::ResultsOutput;
 
 // Lognormal abundances, as in a tropical census: a few common species, many rare ones;
 // plot sizes that vary by a third around their mean; five groups of ten plots.

@@ -10,7 +10,7 @@
 
 #include "random/placement.h"
 #include "random/ran2.h"
-#include "support/randomdata.h"
+#include "support/random_data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogue/dataset.h"
+#include "data/dataset.h"
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "random/seed.h"

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/parsedata.h"
-#include "dialogue/reader.h"
+#include "data/reader.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
+#include <optional>
+
+#include "random/seed.h"
 
 namespace richnull::batch {
 
@@ -19,11 +22,26 @@ std::optional<Number> parsewhole(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::uint64_t> parsefastseed(const std::string& text) { return parsewhole<std::uint64_t>(text); }
+Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t milliseconds) {
+  Seed seed;
+  if (options.method == Method::classic) {
+    const auto typed =
+        options.seed.empty() ? seedword({seconds, milliseconds}) : parsewhole<std::int32_t>(options.seed);
+    if (!typed) {
+      throw CLI::ValidationError("--seed", "the classic method takes a seed from -2147483648 to 2147483647");
+    }
+    seed.classic = *typed;
+  } else {
+    const auto typed = options.seed.empty()
+                           ? static_cast<std::uint64_t>(seconds) * 1000 + static_cast<std::uint64_t>(milliseconds)
+                           : parsewhole<std::uint64_t>(options.seed);
+    if (!typed) throw CLI::ValidationError("--seed", "the fast method takes a seed from 0 to 18446744073709551615");
+    seed.fast = *typed;
+  }
+  return seed;
+}
 
-std::optional<std::int32_t> parseclassicseed(const std::string& text) { return parsewhole<std::int32_t>(text); }
-
-void addbatchoptions(CLI::App& app, BatchOptions& options) {
+void add_batch_options(CLI::App& app, BatchOptions& options) {
   app.add_option("DATAFILE", options.datafile, "Data file, in the format richnull reads")->required();
   app.add_option("RESULTSFILE", options.resultsfile, "Results file to create or empty; - for standard output")
       ->required();
@@ -44,9 +62,10 @@ void addbatchoptions(CLI::App& app, BatchOptions& options) {
       ->default_str("fast");
   app.add_option("-j,--threads", options.threads, "Threads for the fast method (default: the number of cores)")
       ->type_name("N")
-      ->check(CLI::Range(1, maxthreads).description(""))
+      ->check(CLI::Range(1, max_threads).description(""))
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
+  add_summary_options(app, options.summary, options.resultsfile);
 }
 
 }  // namespace richnull::batch

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "batch/summary_options.h"
 
 namespace CLI {
 class App;
@@ -21,18 +22,24 @@ struct BatchOptions {
   Method method = Method::fast;
   int threads = 1;  // set to the number of cores before parsing
   bool quiet = false;
+  SummaryOptions summary;
 };
 
 // The largest number of threads accepted; far more than any machine gains from.
-inline constexpr int maxthreads = 1024;
+inline constexpr int max_threads = 1024;
 
-// Declares the options and the two file arguments on app, filling options.
-void addbatchoptions(CLI::App& app, BatchOptions& options);
+// Declares every option and the two file arguments on app, filling options.
+void add_batch_options(CLI::App& app, BatchOptions& options);
 
-// The seed of a fast run as typed: a whole number from 0 to 2^64 - 1.
-std::optional<std::uint64_t> parsefastseed(const std::string& text);
-// The seed of a classic run as typed, the generator's first state word: a whole number
-// from -2^31 to 2^31 - 1.
-std::optional<std::int32_t> parseclassicseed(const std::string& text);
+// The seed of a run, from the option as typed or, without one, from the clock.
+struct Seed {
+  std::uint64_t fast = 0;    // for the fast method: 0 to 2^64 - 1
+  std::int32_t classic = 0;  // for the classic method: the generator's first state word
+};
+
+// The fast method's default seed is the clock in milliseconds; the classic one is the
+// state word the interactive program would start from at the same reading. Throws
+// CLI::ValidationError for a seed the method cannot take.
+Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t milliseconds);
 
 }  // namespace richnull::batch

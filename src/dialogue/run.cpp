@@ -5,8 +5,10 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "dialogue/reader.h"
+#include "data/reader.h"
+#include "data/run_error.h"
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "results/results.h"
@@ -24,7 +26,22 @@ void writeprompt(std::ostream& out) {
       << "\n\n for all species in your data set\n";
 }
 
-// Reports a results file problem; true when the run must end.
+// What follows a stop's message: the request to hit Enter, worded as each message has it.
+std::string_view hitenter(RunError::Problem problem) {
+  using Problem = RunError::Problem;
+  switch (problem) {
+    case Problem::group_size:
+      return " Hit enter.\n";
+    case Problem::species_label:
+      return "  Hit enter. \n";
+    case Problem::totals_differ:
+      return "\nHit enter to quit program.\n";
+    default:
+      return "  Hit enter.\n";
+  }
+}
+
+// Reports a results file problem, if there was one; true when there was.
 bool reportresult(WriteResult result, std::ostream& out, std::ostream& err) {
   if (result == WriteResult::ok) return false;
   out.flush();
@@ -33,7 +50,7 @@ bool reportresult(WriteResult result, std::ostream& out, std::ostream& err) {
   return true;
 }
 
-// Everything from the prompts to the last row; data problems leave through DataStop.
+// Everything from the prompts to the last row; data problems leave through RunError.
 int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* idum) {
   Ran2 ran2;
 
@@ -65,10 +82,12 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* id
   return 0;
 }
 
-// The error stop: the message, then a wait for one key.
-int stop(std::istream& in, std::ostream& shown, std::ostream& out, const std::string& message) {
+// The error stop: the message, then a wait for one key. The totals report belongs to the
+// data report on standard output; every other stop goes to standard error.
+int stop(std::istream& in, std::ostream& out, std::ostream& err, const RunError& error) {
+  std::ostream& shown = error.problem() == RunError::Problem::totals_differ ? out : err;
   out.flush();
-  shown << message;
+  shown << error.what() << hitenter(error.problem());
   shown.flush();
   in.get();
   return 1;
@@ -80,10 +99,10 @@ int runrichnull(std::istream& in, std::ostream& out, std::ostream& err, ClockRea
   std::int32_t first = seedword(clock);
   try {
     return run(in, out, err, &first);
-  } catch (const DataStop& s) {
-    return stop(in, s.stream() == DataStop::Stream::out ? out : err, out, s.what());
+  } catch (const RunError& error) {
+    return stop(in, out, err, error);
   } catch (const std::bad_alloc&) {
-    return stop(in, err, out, "ERROR: not enough memory for this data set.\nProgram terminated.  Hit enter.\n");
+    return stop(in, out, err, out_of_memory());
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
-#include "dialogue/reader.h"
+#include "data/limits.h"
+#include "data/sample_groups.h"
 
 namespace richnull {
 
@@ -29,11 +31,14 @@ void Placement::PresenceBits::clear() {
 
 Placement::Placement(const DataSet& data) : data_(data) {
   // With other totals the rejection loop could never end.
-  if (data.totind != data.totind2 || data.totind > maxindividuals) {
-    throw std::invalid_argument("placement needs equal totals of at most 8333333 individuals");
+  if (data.totind != data.totind2 || data.totind > max_individuals) {
+    throw std::invalid_argument("placement needs equal totals of at most " + std::to_string(max_individuals) +
+                                " individuals");
   }
-  // The reader takes at most 6000 species, so 16 bits name each.
-  if (data.actspp > 65536) throw std::invalid_argument("placement takes at most 65536 species");
+  // The reader takes at most max_species species, so 16 bits name each.
+  if (data.actspp > max_indexed_species) {
+    throw std::invalid_argument("placement takes at most " + std::to_string(max_indexed_species) + " species");
+  }
   // The pool holds the species one block after the other, in file order.
   speciesof_.reserve(static_cast<std::size_t>(data.totind));
   for (std::size_t species = 0; species < data.abund.size(); ++species) {
@@ -41,11 +46,8 @@ Placement::Placement(const DataSet& data) : data_(data) {
   }
 
   // A sample outside every group counts towards one more group, which is never shown.
-  groupof_.assign(at(data.actsites), at(data.groups));
-  std::size_t site = 0;
-  for (std::int32_t g = 0; g < data.groups; ++g) {
-    for (std::int32_t k = 0; k < data.sitegroup[at(g)]; ++k) groupof_[site++] = at(g);
-  }
+  groupof_.reserve(at(data.actsites));
+  for (const std::int32_t group : sample_groups(data)) groupof_.push_back(at(group == no_group ? data.groups : group));
 
   unplaced_.assign((at(static_cast<std::int32_t>(data.totind)) + 63) / 64, 0);
   open_.assign(at(data.actsites), 0);
@@ -54,16 +56,14 @@ Placement::Placement(const DataSet& data) : data_(data) {
   grouprich_.assign(at(data.groups) + 1, 0);
 }
 
-void Placement::record(std::size_t individual, std::size_t sample, RichnessRow& row,
-                       const PlacementObserver* observer) {
+void Placement::record(std::size_t individual, std::size_t sample, RichnessRow& row) {
   const std::size_t species = speciesof_[individual];
-  if (observer) (*observer)(static_cast<std::int32_t>(species), static_cast<std::int32_t>(sample));
   row.siterich[sample] += insample_.set(species, sample);
   const std::size_t group = groupof_[sample];
   grouprich_[group] += ingroup_.set(species, group);
 }
 
-void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer) {
+void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
   row.siterich.assign(at(data_.actsites), 0);
   std::fill(grouprich_.begin(), grouprich_.end(), 0);
   room_ = data_.tmpfill;
@@ -72,13 +72,13 @@ void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const Pl
   insample_.clear();
   ingroup_.clear();
 
-  if (data_.totind > 0) drawall(ran2, idum, row, observer);
+  if (data_.totind > 0) drawall(ran2, idum, row);
   row.grouprich.assign(grouprich_.begin(), grouprich_.end() - 1);
 }
 
-void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer) {
+void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
   // Everything the loop needs is a local of the body, so that it stays in registers.
-  ran2.draw(idum, [this, &row, observer](auto& next) {
+  ran2.draw(idum, [this, &row](auto& next) {
     const auto pool = static_cast<double>(data_.totind);
     const double sites = data_.actsites;
     const std::uint64_t* const open = open_.data();
@@ -88,7 +88,7 @@ void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const 
       // is still in the pool. Both tests are one AND of the individual's bit word with the
       // sample's mask, without a branch: late in an iteration whether the drawn sample has
       // room is close to a coin toss, while an acceptance is rare and so predictable. The
-      // loop calls nothing, so that all it needs stays in registers.
+      // attempt loop makes no call, so that all it needs stays in registers.
       std::size_t bee = 0;
       std::size_t number = 0;
       do {
@@ -99,7 +99,7 @@ void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const 
       unplaced[bee >> 6] &= ~(std::uint64_t{1} << (bee & 63));
       // The mask is all ones while room is left, without a branch on it.
       open_[number] = 0 - static_cast<std::uint64_t>(--room_[number] > 0);
-      record(bee, number, row, observer);
+      record(bee, number, row);
     }
   });
 }

@@ -1,17 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "dialogue/dataset.h"
+#include "data/dataset.h"
 #include "random/ran2.h"
-#include "random/richnessrow.h"
+#include "random/richness_row.h"
 
 namespace richnull {
-
-// Told of every individual as it is placed: its species and the sample it went to.
-using PlacementObserver = std::function<void(std::int32_t species, std::int32_t sample)>;
 
 // Random placement of every individual of a data set over its samples, by rejection:
 // each attempt draws an individual and then a sample, and keeps the pair only when the
@@ -28,9 +24,8 @@ class Placement {
   explicit Placement(const DataSet& data);
 
   // One iteration: places all individuals drawing from ran2 on the state word *idum, and
-  // tallies the species present in each sample and each group into row. An observer, when
-  // given, sees each placed individual.
-  void place(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer = nullptr);
+  // tallies the species present in each sample and each group into row.
+  void place(Ran2& ran2, std::int32_t* idum, RichnessRow& row);
 
  private:
   // A bit matrix of rows x columns whose set words are remembered, so that clearing it
@@ -58,8 +53,8 @@ class Placement {
     std::size_t ntouched_ = 0;
   };
 
-  void drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row, const PlacementObserver* observer);
-  void record(std::size_t individual, std::size_t sample, RichnessRow& row, const PlacementObserver* observer);
+  void drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row);
+  void record(std::size_t individual, std::size_t sample, RichnessRow& row);
 
   const DataSet& data_;
   std::vector<std::uint16_t> speciesof_;  // species of each individual of the pool

@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <vector>
+
+#include "results/file_writing.h"
 
 namespace richnull {
 
@@ -40,34 +41,14 @@ void appendnames(std::string& line, std::string_view word, std::int32_t count) {
   }
 }
 
-// Writes the whole line with as many write() calls as the system needs (one, for a
-// regular file), then closes the file. A failed write or close means lost rows.
-WriteResult writeline(int fd, const std::string& line) {
-  const char* cursor = line.data();
-  std::size_t left = line.size();
-  bool written = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, cursor, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
-    }
-    cursor += n;
-    left -= static_cast<std::size_t>(n);
-  }
+// Writes the whole line into a file opened with flags, then closes it. A failed write or
+// close means lost rows.
+WriteResult openandwrite(const std::string& fileout, int flags, const std::string& line) {
+  const int fd = open_for_writing(fileout, flags);
+  if (fd < 0) return WriteResult::cannotopen;
+  const bool written = write_all(fd, line);
   const bool closed = ::close(fd) == 0;
   return written && closed ? WriteResult::ok : WriteResult::cannotwrite;
-}
-
-// Opens fileout with the given flags, mode 0666 so that the user's umask decides.
-WriteResult openandwrite(const std::string& fileout, int flags, const std::string& line) {
-  int fd = -1;
-  do {
-    fd = ::open(fileout.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return WriteResult::cannotopen;
-  return writeline(fd, line);
 }
 
 }  // namespace
@@ -87,7 +68,7 @@ void formatrow(std::string& line, const RichnessRow& row) {
 WriteResult createresults(const std::string& fileout, std::int32_t actsites, std::int32_t groups) {
   std::string line;
   formatheader(line, actsites, groups);
-  return openandwrite(fileout, O_WRONLY | O_CREAT | O_TRUNC, line);
+  return openandwrite(fileout, O_CREAT | O_TRUNC, line);
 }
 
 WriteResult appendrow(const std::string& fileout, const RichnessRow& row) {
@@ -95,7 +76,7 @@ WriteResult appendrow(const std::string& fileout, const RichnessRow& row) {
   thread_local std::string line;
   line.clear();
   formatrow(line, row);
-  return openandwrite(fileout, O_WRONLY | O_CREAT | O_APPEND, line);
+  return openandwrite(fileout, O_CREAT | O_APPEND, line);
 }
 
 }  // namespace richnull

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "random/richnessrow.h"
+#include "random/richness_row.h"
 
 namespace richnull {
 

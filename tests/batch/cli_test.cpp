@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/subprocess.h"
-#include "support/tempdir.h"
+#include "support/temp_dir.h"
 
 namespace richnull::batch {
 namespace {

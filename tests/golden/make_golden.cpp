@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "dialogue/dataset.h"
+#include "data/dataset.h"
 #include "golden/golden.h"
 #include "reference/literal_placement.h"
 #include "reference/plain_ran2.h"
@@ -51,7 +51,7 @@ std::string datatext(const DataSet& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string folder = argc > 1 ? argv[1] : RICHNULL_TESTDATA;
+  const std::string folder = argc > 1 ? argv[1] : RICHNULL_GOLDEN;
   const DataSet data = goldendata();
   if (data.totind != data.totind2) {
     std::cerr << "golden data set: sample and species totals differ\n";

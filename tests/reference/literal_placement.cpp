@@ -4,7 +4,8 @@
 
 namespace richnull::reference {
 
-RichnessRow literalplacement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum) {
+RichnessRow literalplacement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum,
+                             std::vector<std::vector<std::int32_t>>* cells) {
   const std::int32_t actspp = data.actspp;
   const std::int32_t actsites = data.actsites;
   const auto totind = static_cast<std::int32_t>(data.totind);
@@ -53,6 +54,13 @@ RichnessRow literalplacement(const DataSet& data, PlainRan2& ran2, std::int32_t*
       if (temp2 > 0) row.grouprich[at(k)] += 1;
     }
     startsite += sitenumber;
+  }
+  if (cells != nullptr) {
+    cells->assign(at(actspp), std::vector<std::int32_t>(at(actsites), 0));
+    for (std::int32_t i = 0; i < actspp; ++i) {
+      for (std::int32_t m = 0; m < actsites; ++m)
+        (*cells)[at(i)][at(m)] = static_cast<std::int32_t>(spparray[at(i)][at(m)]);
+    }
   }
   return row;
 }

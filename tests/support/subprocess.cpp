@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/tempdir.h"
+#include "support/temp_dir.h"
 
 namespace richnull::testing {
 

@@ -1,0 +1,115 @@
+#include "batch/batch_run.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "batch/options.h"
+#include "batch/progress_bar.h"
+#include "data/reader.h"
+#include "data/run_error.h"
+#include "results/results.h"
+#include "results/results_output.h"
+#include "sampling/methods.h"
+
+#ifndef RICHNULL_VERSION
+#define RICHNULL_VERSION "unknown"
+#endif
+
+namespace richnull::batch {
+
+namespace {
+
+// Swallows the data file report of a quiet run.
+class NullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// The data file, with its report on standard error unless the run is quiet: standard
+// output may be the results.
+DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
+  NullBuffer nothing;
+  std::ostream silent(&nothing);
+  return readdata(options.datafile, options.quiet ? silent : err);
+}
+
+// The results file: the header and the rows of every placement, with the progress bar on
+// a terminal.
+void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
+  using Problem = RunError::Problem;
+  ResultsOutput output(options.resultsfile);
+  if (!output.isopen()) throw RunError(Problem::output_file, "couldn't open output file");
+  std::string header;
+  formatheader(header, data.actsites, data.groups);
+
+  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
+  ProgressBar progress(console.err, options.iterations);
+  const double start = show_progress ? console.seconds() : 0.0;
+  const sampling::RowSink sink = [&](std::string_view rows, std::int64_t done) {
+    if (!output.write(rows)) return false;
+    if (show_progress) progress.update(done, console.seconds() - start);
+    return true;
+  };
+
+  bool written = output.write(header);
+  if (written) {
+    written = options.method == Method::classic
+                  ? sampling::runclassic(data, seed.classic, options.iterations, sink)
+                  : sampling::runfast(data, seed.fast, options.iterations, options.threads, sink);
+  }
+  written = output.close() && written;
+  if (show_progress) progress.finish(options.iterations, console.seconds() - start);
+  if (!written) throw RunError(Problem::output_file, "couldn't write output file");
+}
+
+// The run after the command line: data file, results file, placements, summary.
+void run(const BatchOptions& options, const Seed& seed, const BatchConsole& console) {
+  const DataSet data = read_data_set(options, console.err);
+  if (!options.summary.reuse) write_placements(options, seed, console, data);
+  if (options.summary.wanted()) {
+    write_summary(options.summary, options.resultsfile, data, options.threads, console.out);
+  }
+}
+
+}  // namespace
+
+int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
+  CLI::App app{
+      "Random placements of the individuals of a species-abundance data set over its samples, "
+      "with the species richness of every sample and group, for scripted and repeatable runs.",
+      "richnull-batch"};
+  app.set_version_flag("--version", "richnull-batch " RICHNULL_VERSION);
+  BatchOptions options;
+  options.threads = std::clamp(console.cores, 1, max_threads);
+  add_batch_options(app, options);
+
+  Seed seed;
+  try {
+    app.parse(argc, argv);
+    seed = choose_seed(options, console.clock.time, console.clock.millitm);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, console.out, console.err);
+    return status == 0 ? status_ok : status_usage;
+  }
+
+  if (options.method == Method::classic) {
+    console.err << "seed: " << seed.classic << '\n' << std::flush;
+  } else {
+    console.err << "seed: " << seed.fast << '\n' << std::flush;
+  }
+  try {
+    run(options, seed, console);
+    return status_ok;
+  } catch (const RunError& error) {
+    console.err << error.what() << '\n' << std::flush;
+  } catch (const std::bad_alloc&) {
+    console.err << out_of_memory().what() << '\n' << std::flush;
+  }
+  return status_failed;
+}
+
+}  // namespace richnull::batch

@@ -1,0 +1,60 @@
+#include "batch/progress_bar.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace richnull::batch {
+
+namespace {
+
+constexpr double quietseconds = 1.0;
+constexpr double redrawseconds = 0.2;
+constexpr int barwidth = 30;
+
+std::string clocktime(double seconds) {
+  const auto whole = std::llround(seconds);
+  std::array<char, 32> text{};
+  if (whole >= 3600) {
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  } else {
+    std::snprintf(text.data(), text.size(), "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text.data();
+}
+
+}  // namespace
+
+std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds) {
+  const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+  const auto filled = static_cast<int>(fraction * barwidth);
+  std::string text = "[";
+  text.append(static_cast<std::size_t>(filled), '#');
+  text.append(static_cast<std::size_t>(barwidth - filled), '.');
+  text += "] " + std::to_string(done) + "/" + std::to_string(total) + " iterations";
+  if (seconds > 0 && done > 0) {
+    const double rate = static_cast<double>(done) / seconds;
+    std::array<char, 32> ratetext{};
+    std::snprintf(ratetext.data(), ratetext.size(), "  %.0f/s", rate);
+    text += ratetext.data();
+    text += "  " + clocktime(static_cast<double>(total - done) / rate) + " left";
+  }
+  return text;
+}
+
+void ProgressBar::update(std::int64_t done, double seconds) {
+  if (seconds < quietseconds || (drawn_ && seconds - lastdraw_ < redrawseconds)) return;
+  // The trailing blanks wipe what a longer earlier line left.
+  terminal_ << '\r' << line(done, total_, seconds) << "    " << std::flush;
+  drawn_ = true;
+  lastdraw_ = seconds;
+}
+
+void ProgressBar::finish(std::int64_t done, double seconds) {
+  if (!drawn_) return;
+  terminal_ << '\r' << line(done, total_, seconds) << "    \n" << std::flush;
+}
+
+}  // namespace richnull::batch

@@ -1,0 +1,83 @@
+#include "batch/summary_options.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "data/run_error.h"
+#include "results/richness_files.h"
+#include "summary/expected_richness.h"
+#include "summary/summary_table.h"
+#include "summary/svg_plot.h"
+
+namespace richnull::batch {
+
+namespace {
+
+// Writes one output to its file, or to standard output for "-".
+void write_output(const std::string& filename, const std::string& what, std::ostream& out,
+                  const std::function<void(std::ostream&)>& write) {
+  using Problem = RunError::Problem;
+  if (filename == "-") {
+    write(out);
+    out.flush();
+    if (!out) throw RunError(Problem::output_file, "cannot write the " + what + " to standard output");
+    return;
+  }
+  std::ofstream file(filename);
+  if (!file.is_open()) throw RunError(Problem::output_file, "cannot create " + what + " file \"" + filename + "\"");
+  write(file);
+  file.close();
+  if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
+}
+
+}  // namespace
+
+void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file) {
+  app.add_option("--summary", options.summary_file,
+                 "Tab-separated summary of every column against its exact expectation; - for standard output")
+      ->type_name("FILE");
+  app.add_option("--observed", options.observed_file,
+                 "Observed richness, a results file with one row, for the summary and the plot")
+      ->type_name("FILE");
+  app.add_option("--plot", options.plot_file, "SVG picture of the null distributions and the exact expectation by size")
+      ->type_name("FILE.svg");
+  app.add_flag("--reuse", options.reuse,
+               "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
+  // The checks that tie options together, once the whole command line is known.
+  app.callback([&options, &results_file] {
+    if (!options.observed_file.empty() && !options.wanted()) {
+      throw CLI::ValidationError("--observed", "needs --summary or --plot");
+    }
+    if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
+    if (options.wanted() && results_file == "-") {
+      throw CLI::ValidationError("RESULTSFILE",
+                                 "--summary and --plot read the results file back: it cannot be - for standard output");
+    }
+    if (options.summary_file == "-" && options.plot_file == "-") {
+      throw CLI::ValidationError("--plot", "the summary goes to standard output already");
+    }
+  });
+}
+
+void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
+                   std::ostream& out) {
+  using namespace summary;
+  ExpectedRichness exact(data.abund);
+  const std::vector<RichnessColumn> columns = richnesscolumns(data);
+  const ResultsTally tally = readresultsfile(results_file, columns, exact.species());
+  std::vector<std::int32_t> observed;
+  if (!options.observed_file.empty()) observed = readobservedfile(options.observed_file, columns, exact.species());
+  const std::vector<SummaryLine> lines =
+      summarize(columns, tally, exact, options.observed_file.empty() ? nullptr : &observed, threads);
+  if (!options.summary_file.empty()) {
+    write_output(options.summary_file, "summary", out, [&](std::ostream& file) { writesummary(file, lines); });
+  }
+  if (!options.plot_file.empty()) {
+    write_output(options.plot_file, "plot", out, [&](std::ostream& file) { writeplot(file, lines, exact); });
+  }
+}
+
+}  // namespace richnull::batch

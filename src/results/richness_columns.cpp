@@ -1,0 +1,24 @@
+#include "results/richness_columns.h"
+
+#include <algorithm>
+
+namespace richnull {
+
+std::vector<RichnessColumn> richnesscolumns(const DataSet& data) {
+  std::vector<RichnessColumn> columns;
+  for (std::size_t i = 0; i < data.tmpfill.size(); ++i) {
+    columns.push_back({"SAMPLE_" + std::to_string(i + 1), data.tmpfill[i]});
+  }
+  std::size_t first = 0;
+  for (std::size_t j = 0; j < data.sitegroup.size(); ++j) {
+    // The reader keeps the groups within the samples; the bound only guards the loop.
+    const std::size_t end = std::min(first + static_cast<std::size_t>(data.sitegroup[j]), data.tmpfill.size());
+    std::int64_t size = 0;
+    for (std::size_t i = first; i < end; ++i) size += data.tmpfill[i];
+    columns.push_back({"GROUP_" + std::to_string(j + 1), size});
+    first = end;
+  }
+  return columns;
+}
+
+}  // namespace richnull

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "results/richness_columns.h"
+
+namespace richnull {
+
+// Reads text laid out as a results file: a header line naming exactly the columns, then
+// one line of as many counts per row. Fields are separated by blanks or tabs; a carriage
+// return before the line break is dropped, so files written on any platform read alike.
+// A count is a plain decimal number of at most maxrichness. Calls onrow for each row and
+// returns the number of rows. Throws RunError naming the source ("results file
+// \"out.txt\""), the line and, for a bad count, the column.
+std::uint64_t readrichnesstable(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
+                                std::int32_t maxrichness,
+                                const std::function<void(const std::vector<std::int32_t>&)>& onrow);
+
+}  // namespace richnull

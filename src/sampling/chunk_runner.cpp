@@ -1,0 +1,111 @@
+#include "sampling/chunk_runner.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "sampling/worker_pool.h"
+
+namespace richnull::sampling {
+
+namespace {
+
+// What the workers and the taker share, under one lock. Chunk c lives in slot
+// c % slots.size() from the moment a worker claims it until the taker has used it.
+struct Pipeline {
+  std::mutex lock;
+  std::condition_variable madeone;  // the taker waits for the next chunk
+  std::condition_variable tookone;  // workers wait for a free slot
+  std::vector<std::string> texts;
+  std::vector<char> ready;
+  std::int64_t next = 0;   // next chunk to claim
+  std::int64_t taken = 0;  // chunks handed to the taker
+  bool stop = false;
+  std::exception_ptr failure;
+};
+
+void work(Pipeline& p, int worker, std::int64_t chunks, const ChunkMaker& make) {
+  const auto slots = static_cast<std::int64_t>(p.texts.size());
+  for (;;) {
+    std::int64_t chunk = 0;
+    {
+      std::unique_lock held(p.lock);
+      p.tookone.wait(held, [&] { return p.stop || p.next >= chunks || p.next < p.taken + slots; });
+      if (p.stop || p.next >= chunks) return;
+      chunk = p.next++;
+    }
+    const auto slot = static_cast<std::size_t>(chunk % slots);
+    try {
+      // Only this worker touches the slot until it is marked ready.
+      p.texts[slot].clear();
+      make(worker, chunk, p.texts[slot]);
+    } catch (...) {
+      const std::lock_guard held(p.lock);
+      if (!p.failure) p.failure = std::current_exception();
+      p.stop = true;
+      p.madeone.notify_all();
+      p.tookone.notify_all();
+      return;
+    }
+    const std::lock_guard held(p.lock);
+    p.ready[slot] = 1;
+    p.madeone.notify_all();
+  }
+}
+
+}  // namespace
+
+bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take) {
+  Pipeline p;
+  // Enough chunks in flight that no worker waits for the taker, few enough that memory
+  // stays small whatever the number of iterations.
+  const std::size_t slots = 4 * static_cast<std::size_t>(threads);
+  p.texts.resize(slots);
+  p.ready.assign(slots, 0);
+
+  WorkerPool workers(threads, [&](int worker) { work(p, worker, chunks, make); });
+  if (const std::exception_ptr refused = workers.start_failure()) {
+    // A worker per thread, each with its own tables: a missing one means a missing part
+    // of the run, so the ones that started are told to stop.
+    {
+      const std::lock_guard held(p.lock);
+      p.stop = true;
+    }
+    p.tookone.notify_all();
+    workers.join();
+    std::rethrow_exception(refused);
+  }
+
+  bool complete = true;
+  std::exception_ptr takerfailure;
+  for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+    const auto slot = static_cast<std::size_t>(chunk % static_cast<std::int64_t>(slots));
+    {
+      std::unique_lock held(p.lock);
+      p.madeone.wait(held, [&] { return p.stop || p.ready[slot] != 0; });
+      if (p.stop) break;
+    }
+    bool go = false;
+    try {
+      go = take(chunk, p.texts[slot]);
+    } catch (...) {
+      takerfailure = std::current_exception();
+    }
+    const std::lock_guard held(p.lock);
+    p.ready[slot] = 0;
+    ++p.taken;
+    if (!go) {
+      complete = false;
+      p.stop = true;
+    }
+    p.tookone.notify_all();
+    if (!go) break;
+  }
+  workers.join();
+  if (takerfailure) std::rethrow_exception(takerfailure);
+  if (p.failure) std::rethrow_exception(p.failure);
+  return complete;
+}
+
+}  // namespace richnull::sampling

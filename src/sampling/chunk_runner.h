@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace richnull::sampling {
+
+// Iterations per chunk. Part of what a seed means: the chunk boundaries decide which
+// generator draws each iteration, so changing this changes every fast results file.
+inline constexpr std::int64_t chunkiterations = 64;
+
+// Makes the text of one chunk: worker is the calling thread's number (0 ... threads - 1),
+// for per-thread working tables; the text is appended to out.
+using ChunkMaker = std::function<void(int worker, std::int64_t chunk, std::string& out)>;
+// Takes the finished chunks in order on the calling thread; false stops the run.
+using ChunkTaker = std::function<bool(std::int64_t chunk, const std::string& text)>;
+
+// Makes chunks 0 ... chunks - 1 on `threads` worker threads and hands them to take in
+// chunk order, with a bounded number of chunks in flight. Returns false when take
+// stopped the run; rethrows on the calling thread anything a worker threw.
+bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take);
+
+}  // namespace richnull::sampling

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <pcg_random.hpp>
+
+namespace richnull::sampling {
+
+// The fast method's generator: 128-bit state, 64-bit outputs, and a period far beyond
+// any run.
+using Engine = pcg64;
+
+// The generator of one chunk of iterations, derived from the run's seed and the chunk's
+// index alone, so that a chunk draws the same numbers whichever thread runs it and
+// whenever. Seed and index go through a strong 64-bit mixer, so that neighbouring seeds
+// and neighbouring chunks start far apart in state and on distinct streams.
+Engine chunkengine(std::uint64_t seed, std::uint64_t chunk);
+
+// A uniform integer in [0, n), n from 1 to 2^32, from uniform 32-bit words: the
+// multiply-and-shift map of a word, without bias because the few words that would
+// favour some results are thrown away.
+template <typename WordSource>
+std::uint32_t mapbelow(std::uint64_t n, WordSource&& word) {
+  std::uint64_t m = static_cast<std::uint64_t>(word()) * n;
+  auto low = static_cast<std::uint32_t>(m);
+  if (low < n) {
+    // 2^32 mod n: the number of low values that must be rejected.
+    const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+    while (low < threshold) {
+      m = static_cast<std::uint64_t>(word()) * n;
+      low = static_cast<std::uint32_t>(m);
+    }
+  }
+  return static_cast<std::uint32_t>(m >> 32);
+}
+
+// A uniform integer in [0, n), n from 1 to 2^32, from the high half of one output.
+inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
+  return mapbelow(n, [&engine] { return static_cast<std::uint32_t>(engine() >> 32); });
+}
+
+// Uniform integers in [0, n) as uniformbelow gives them, two from each 64-bit output:
+// the shuffle's bounded draws cost half the generator calls.
+class HalfDraws {
+ public:
+  explicit HalfDraws(Engine& engine) : engine_(engine) {}
+
+  std::uint32_t below(std::uint64_t n) {
+    return mapbelow(n, [this] { return next(); });
+  }
+
+ private:
+  std::uint32_t next() {
+    if (havespare_) {
+      havespare_ = false;
+      return static_cast<std::uint32_t>(spare_);
+    }
+    spare_ = engine_();
+    havespare_ = true;
+    return static_cast<std::uint32_t>(spare_ >> 32);
+  }
+
+  Engine& engine_;
+  std::uint64_t spare_ = 0;
+  bool havespare_ = false;
+};
+
+// A uniform double in [0, 1) with 53 random bits.
+inline double uniformdouble(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
+
+}  // namespace richnull::sampling

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/dataset.h"
+#include "random/richness_row.h"
+#include "sampling/engine.h"
+#include "sampling/hypergeometric.h"
+
+namespace richnull::sampling {
+
+// The two exact ways of filling every sample with a uniformly random subset of the
+// individuals of its size.
+enum class Strategy {
+  // Shuffle the individuals (a partial Fisher–Yates shuffle) and cut the order into the
+  // samples: cost grows with the number of individuals.
+  permutation,
+  // Species by species, split the species' individuals over the samples with one
+  // hypergeometric draw per sample, given the room left in it: cost grows with species
+  // times samples, and a species stops once its individuals are all placed.
+  sequential,
+};
+
+// The strategy expected to be faster on this data set, estimated from its shape alone,
+// so that a seed gives the same results on every machine.
+Strategy choosestrategy(const DataSet& data);
+
+// Estimated cost of one iteration, in nanoseconds of a typical machine.
+double permutationcost(const DataSet& data);
+double sequentialcost(const DataSet& data);
+
+// One placement per call, by the chosen strategy. Working tables are sized once from the
+// data set; a sampler serves one thread.
+class FastSampler {
+ public:
+  FastSampler(const DataSet& data, Strategy strategy);
+
+  // Places every individual and tallies the richness of each sample and group into row.
+  void place(Engine& engine, RichnessRow& row) {
+    place(engine, row, [](std::size_t, std::size_t, std::int64_t) {});
+  }
+  // The same placement, telling also where the individuals went: cell(species, sample,
+  // count) adds count individuals of the species to the sample, for every individual
+  // placed (the sequential strategy tells each cell once, the permutation one individual
+  // at a time). Inline, so that place() above costs nothing for it.
+  template <class Cell>
+  void place(Engine& engine, RichnessRow& row, Cell&& cell);
+
+  // Puts the individuals back in file order, so that what follows depends on the
+  // generator alone and not on earlier placements: called at the start of every chunk.
+  void restart();
+
+  Strategy strategy() const { return strategy_; }
+
+ private:
+  template <class Cell>
+  void place_by_permutation(Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Cell>
+  void place_sequentially(Engine& engine, RichnessRow& row, Cell& cell);
+  std::uint32_t next_stamp();
+  static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+  const DataSet& data_;
+  Strategy strategy_;
+  std::vector<std::int32_t> groupof_;  // group of each sample, -1 for samples in none
+  // Permutation: one species index per individual, in shuffled order. It is chosen only
+  // for at most max_indexed_species species, so 16 bits hold any index and the pool stays
+  // in the caches.
+  std::vector<std::uint16_t> pool_;
+  std::int64_t shufflelimit_ = 0;  // first slot of the last non-empty sample
+  // Permutation: for each species, the stamp of the last sample and the last group in
+  // which it was counted; a fresh stamp per sample and per group replaces clearing.
+  std::vector<std::uint32_t> samplestamp_;
+  std::vector<std::uint32_t> groupstamp_;
+  std::uint32_t stamp_ = 0;
+  // Sequential: the room left in each sample.
+  std::vector<std::int64_t> room_;
+};
+
+template <class Cell>
+inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
+  row.siterich.assign(at(data_.actsites), 0);
+  row.grouprich.assign(at(data_.groups), 0);
+  if (strategy_ == Strategy::permutation) {
+    place_by_permutation(engine, row, cell);
+  } else {
+    place_sequentially(engine, row, cell);
+  }
+}
+
+template <class Cell>
+inline void FastSampler::place_by_permutation(Engine& engine, RichnessRow& row, Cell& cell) {
+  const auto total = static_cast<std::int64_t>(pool_.size());
+  HalfDraws draws(engine);
+  std::int64_t slot = 0;
+  std::int32_t currentgroup = -1;
+  std::uint32_t groupmark = 0;
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    const std::int64_t end = slot + data_.tmpfill[at(j)];
+    // The individuals still unshuffled when the last non-empty sample is reached are
+    // the ones it gets, in whatever order: no draw is needed there.
+    const std::int64_t shuffleend = std::min(end, shufflelimit_);
+    for (std::int64_t i = slot; i < shuffleend; ++i) {
+      const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
+      std::swap(pool_[at(i)], pool_[at(k)]);
+    }
+    // Samples outside every group count their group marks on a fresh stamp, into
+    // nothing.
+    const std::int32_t g = groupof_[at(j)];
+    if (g < 0 || g != currentgroup) {
+      currentgroup = g;
+      groupmark = next_stamp();
+    }
+    const std::uint32_t samplemark = next_stamp();
+    // Counted without branches: whether a species is new to the sample is a coin toss
+    // that no branch predictor guesses.
+    std::int32_t newtosample = 0;
+    std::int32_t newtogroup = 0;
+    for (std::int64_t i = slot; i < end; ++i) {
+      const std::size_t species = pool_[at(i)];
+      newtosample += samplestamp_[species] != samplemark;
+      samplestamp_[species] = samplemark;
+      newtogroup += groupstamp_[species] != groupmark;
+      groupstamp_[species] = groupmark;
+    }
+    row.siterich[at(j)] = newtosample;
+    if (g >= 0) row.grouprich[at(g)] += newtogroup;
+    for (std::int64_t i = slot; i < end; ++i) cell(std::size_t{pool_[at(i)]}, at(j), 1);
+    slot = end;
+  }
+}
+
+template <class Cell>
+inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Cell& cell) {
+  std::int64_t roomleft = 0;
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    room_[at(j)] = data_.tmpfill[at(j)];
+    roomleft += data_.tmpfill[at(j)];
+  }
+  for (std::int32_t s = 0; s < data_.actspp; ++s) {
+    std::int64_t left = data_.abund[at(s)];
+    if (left == 0) continue;
+    // The room in the samples not yet visited for this species.
+    std::int64_t roomahead = roomleft;
+    roomleft -= left;
+    std::int32_t lastgroup = -1;
+    for (std::int32_t j = 0; j < data_.actsites && left > 0; ++j) {
+      const std::int64_t room = room_[at(j)];
+      if (room == 0) continue;
+      roomahead -= room;
+      // The species' remaining individuals among the room here and ahead: how many land
+      // here is hypergeometric. With no room ahead, all of them do.
+      const std::int64_t here = roomahead == 0 ? left : hypergeometric(engine, room, roomahead, left);
+      if (here == 0) continue;
+      room_[at(j)] = room - here;
+      left -= here;
+      ++row.siterich[at(j)];
+      const std::int32_t g = groupof_[at(j)];
+      if (g >= 0 && g != lastgroup) {
+        lastgroup = g;
+        ++row.grouprich[at(g)];
+      }
+      cell(at(s), at(j), here);
+    }
+  }
+}
+
+}  // namespace richnull::sampling

@@ -1,0 +1,68 @@
+#include "summary/column_stats.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace richnull::summary {
+
+namespace {
+
+// The value at 0-based position rank of the sorted iterations.
+double orderstatistic(const std::vector<std::uint64_t>& histogram, std::uint64_t rank) {
+  std::uint64_t seen = 0;
+  for (std::size_t v = 0; v < histogram.size(); ++v) {
+    seen += histogram[v];
+    if (seen > rank) return static_cast<double>(v);
+  }
+  throw std::out_of_range("rank beyond the iterations");
+}
+
+}  // namespace
+
+double quantile(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::uint32_t permille) {
+  if (rows == 0) throw std::invalid_argument("quantile of no iterations");
+  // h = (rows - 1) * permille / 1000, split into whole and fraction without rounding.
+  const std::uint64_t scaled = (rows - 1) * permille;
+  const std::uint64_t whole = scaled / 1000;
+  const double fraction = static_cast<double>(scaled % 1000) / 1000.0;
+  const double low = orderstatistic(histogram, whole);
+  if (fraction == 0.0) return low;
+  return low + fraction * (orderstatistic(histogram, whole + 1) - low);
+}
+
+ColumnStats columnstats(const std::vector<std::uint64_t>& histogram) {
+  ColumnStats stats;
+  std::uint64_t total = 0;
+  for (std::size_t v = 0; v < histogram.size(); ++v) {
+    stats.rows += histogram[v];
+    total += histogram[v] * v;
+  }
+  if (stats.rows == 0) throw std::invalid_argument("statistics of no iterations");
+  const long double mean = static_cast<long double>(total) / static_cast<long double>(stats.rows);
+  long double squares = 0.0L;
+  for (std::size_t v = 0; v < histogram.size(); ++v) {
+    const long double deviation = static_cast<long double>(v) - mean;
+    squares += static_cast<long double>(histogram[v]) * deviation * deviation;
+  }
+  stats.mean = static_cast<double>(mean);
+  stats.sd = stats.rows > 1 ? static_cast<double>(std::sqrt(squares / static_cast<long double>(stats.rows - 1)))
+                            : std::numeric_limits<double>::quiet_NaN();
+  stats.q025 = quantile(histogram, stats.rows, 25);
+  stats.median = quantile(histogram, stats.rows, 500);
+  stats.q975 = quantile(histogram, stats.rows, 975);
+  return stats;
+}
+
+TailShares tailshares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed) {
+  std::uint64_t atmost = 0;
+  std::uint64_t atleast = 0;
+  for (std::size_t v = 0; v < histogram.size(); ++v) {
+    if (static_cast<std::int64_t>(v) <= observed) atmost += histogram[v];
+    if (static_cast<std::int64_t>(v) >= observed) atleast += histogram[v];
+  }
+  const auto shares = static_cast<double>(rows + 1);
+  return {static_cast<double>(atmost + 1) / shares, static_cast<double>(atleast + 1) / shares};
+}
+
+}  // namespace richnull::summary

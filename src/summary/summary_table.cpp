@@ -1,0 +1,53 @@
+#include "summary/summary_table.h"
+
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+#include "summary/fixed_number.h"
+
+namespace richnull::summary {
+
+std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, const ResultsTally& tally,
+                                   ExpectedRichness& exact, const std::vector<std::int32_t>* observed, int threads) {
+  if (tally.columns() != columns.size() || (observed != nullptr && observed->size() != columns.size())) {
+    throw std::invalid_argument("summary inputs differ in columns");
+  }
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(columns.size());
+  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
+  exact.prepare(sizes, threads);
+  std::vector<SummaryLine> lines;
+  lines.reserve(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    SummaryLine line{columns[c], columnstats(tally.histogram(c)), exact.moments(columns[c].size), std::nullopt};
+    if (observed != nullptr) {
+      const std::int32_t value = (*observed)[c];
+      const double z = line.exact.sd > 0.0 ? (value - line.exact.expected) / line.exact.sd
+                                           : std::numeric_limits<double>::quiet_NaN();
+      line.fit = ObservedFit{value, z, tailshares(tally.histogram(c), tally.rows(), value)};
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void writesummary(std::ostream& out, const std::vector<SummaryLine>& lines) {
+  const bool withobserved = !lines.empty() && lines.front().fit.has_value();
+  out << "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd";
+  if (withobserved) out << "\tobserved\tz\tp_lower\tp_upper";
+  out << '\n';
+  for (const SummaryLine& line : lines) {
+    out << line.column.name << '\t' << line.column.size << '\t' << fixednumber(line.stats.mean) << '\t'
+        << fixednumber(line.stats.sd) << '\t' << fixednumber(line.stats.q025) << '\t' << fixednumber(line.stats.median)
+        << '\t' << fixednumber(line.stats.q975) << '\t' << fixednumber(line.exact.expected) << '\t'
+        << fixednumber(line.exact.sd);
+    if (withobserved) {
+      out << '\t' << line.fit->observed << '\t' << fixednumber(line.fit->z) << '\t'
+          << fixednumber(line.fit->shares.lower) << '\t' << fixednumber(line.fit->shares.upper);
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace richnull::summary

@@ -1,0 +1,181 @@
+#include "summary/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "summary/fixed_number.h"
+#include "summary/plot_axis.h"
+
+namespace richnull::summary {
+
+namespace {
+
+constexpr double width = 980.0;
+constexpr double height = 600.0;
+constexpr double left = 80.0;    // room for the richness ticks and label
+constexpr double right = 270.0;  // room for the legend
+constexpr double top = 50.0;
+constexpr double bottom = 70.0;  // room for the size ticks and label
+constexpr int curvepoints = 400;
+
+const char* const samplecolour = "#1f5fa8";
+const char* const groupcolour = "#c2561a";
+const char* const curvecolour = "#444444";
+const char* const observedcolour = "#111111";
+
+std::string at(double value) { return fixednumber(value, 1); }
+
+class Frame {
+ public:
+  Frame(PlotAxis x, PlotAxis y) : x_(x), y_(y) {}
+  double px(double size) const { return left + size / x_.end * (width - left - right); }
+  double py(double richness) const { return height - bottom - richness / y_.end * (height - top - bottom); }
+  const PlotAxis& x() const { return x_; }
+  const PlotAxis& y() const { return y_; }
+
+ private:
+  PlotAxis x_;
+  PlotAxis y_;
+};
+
+void writeaxes(std::ostream& out, const Frame& frame) {
+  const double x0 = frame.px(0.0);
+  const double x1 = frame.px(frame.x().end);
+  const double y0 = frame.py(0.0);
+  const double y1 = frame.py(frame.y().end);
+  out << "<g class=\"grid\" stroke=\"#e2e2e2\" stroke-width=\"1\">\n";
+  for (const double tick : frame.x().ticks()) {
+    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick)) << "\" y2=\""
+        << at(y1) << "\"/>\n";
+  }
+  for (const double tick : frame.y().ticks()) {
+    out << "<line x1=\"" << at(x0) << "\" y1=\"" << at(frame.py(tick)) << "\" x2=\"" << at(x1) << "\" y2=\""
+        << at(frame.py(tick)) << "\"/>\n";
+  }
+  out << "</g>\n";
+  out << "<g class=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n"
+      << "<line x1=\"" << at(x0) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(x1) << "\" y2=\"" << at(y0) << "\"/>\n"
+      << "<line x1=\"" << at(x0) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(x0) << "\" y2=\"" << at(y1) << "\"/>\n";
+  for (const double tick : frame.x().ticks()) {
+    out << "<line x1=\"" << at(frame.px(tick)) << "\" y1=\"" << at(y0) << "\" x2=\"" << at(frame.px(tick)) << "\" y2=\""
+        << at(y0 + 5.0) << "\"/>\n";
+  }
+  for (const double tick : frame.y().ticks()) {
+    out << "<line x1=\"" << at(x0 - 5.0) << "\" y1=\"" << at(frame.py(tick)) << "\" x2=\"" << at(x0) << "\" y2=\""
+        << at(frame.py(tick)) << "\"/>\n";
+  }
+  out << "</g>\n<g class=\"ticklabels\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
+  for (const double tick : frame.x().ticks()) {
+    out << "<text x=\"" << at(frame.px(tick)) << "\" y=\"" << at(y0 + 20.0) << R"(" text-anchor="middle">)"
+        << fixednumber(tick, 0) << "</text>\n";
+  }
+  for (const double tick : frame.y().ticks()) {
+    out << "<text x=\"" << at(x0 - 9.0) << "\" y=\"" << at(frame.py(tick) + 4.0) << R"(" text-anchor="end">)"
+        << fixednumber(tick, 0) << "</text>\n";
+  }
+  out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
+      << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
+      << "\" text-anchor=\"middle\">individuals in the sample or group</text>\n"
+      << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0)
+      << R"(" text-anchor="middle" transform="rotate(-90 )" << at(22.0) << ' ' << at((y0 + y1) / 2.0)
+      << ")\">species richness</text>\n</g>\n";
+}
+
+void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
+  out << R"(<polyline class="expected" fill="none" stroke=")" << curvecolour
+      << R"(" stroke-width="1.5" stroke-dasharray="6 3" points=")";
+  std::int64_t previous = -1;
+  for (int i = 0; i <= curvepoints; ++i) {
+    const std::int64_t size = largest * i / curvepoints;
+    if (size == previous) continue;
+    previous = size;
+    out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(size))) << ',' << at(frame.py(exact.expected(size)));
+  }
+  out << "\"/>\n";
+}
+
+void writecolumn(std::ostream& out, const Frame& frame, const SummaryLine& line) {
+  const bool group = line.column.name.rfind("GROUP_", 0) == 0;
+  const char* colour = group ? groupcolour : samplecolour;
+  const double x = frame.px(static_cast<double>(line.column.size));
+  out << "<g class=\"column\">\n<title>" << line.column.name << ": size " << line.column.size << ", median "
+      << fixednumber(line.stats.median, 1) << ", 95 % of iterations " << fixednumber(line.stats.q025, 1) << " to "
+      << fixednumber(line.stats.q975, 1) << ", expected " << fixednumber(line.exact.expected, 2);
+  if (line.fit) out << ", observed " << line.fit->observed;
+  out << "</title>\n"
+      << R"(<line class="range" x1=")" << at(x) << "\" y1=\"" << at(frame.py(line.stats.q025)) << "\" x2=\"" << at(x)
+      << "\" y2=\"" << at(frame.py(line.stats.q975)) << "\" stroke=\"" << colour
+      << "\" stroke-width=\"3\" stroke-opacity=\"0.6\"/>\n"
+      << R"(<line class="median" x1=")" << at(x - 5.0) << "\" y1=\"" << at(frame.py(line.stats.median)) << "\" x2=\""
+      << at(x + 5.0) << "\" y2=\"" << at(frame.py(line.stats.median)) << "\" stroke=\"" << colour
+      << "\" stroke-width=\"2\"/>\n";
+  if (line.fit) {
+    out << R"(<circle class="observed" cx=")" << at(x) << "\" cy=\"" << at(frame.py(line.fit->observed))
+        << R"(" r="3.5" fill=")" << observedcolour << "\" stroke=\"#ffffff\" stroke-width=\"0.8\"/>\n";
+  }
+  out << "</g>\n";
+}
+
+void writelegend(std::ostream& out, bool withobserved) {
+  const double x = width - right + 15.0;
+  double y = top + 10.0;
+  out << "<g class=\"legend\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
+  const auto bar = [&](const char* colour, const char* label) {
+    out << "<line x1=\"" << at(x + 10.0) << "\" y1=\"" << at(y - 9.0) << "\" x2=\"" << at(x + 10.0) << "\" y2=\""
+        << at(y + 9.0) << "\" stroke=\"" << colour << "\" stroke-width=\"3\" stroke-opacity=\"0.6\"/>\n"
+        << "<line x1=\"" << at(x + 5.0) << "\" y1=\"" << at(y) << "\" x2=\"" << at(x + 15.0) << "\" y2=\"" << at(y)
+        << "\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n"
+        << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">" << label << "</text>\n";
+    y += 30.0;
+  };
+  bar(samplecolour, "sample: 2.5-97.5 % and median");
+  bar(groupcolour, "group: 2.5-97.5 % and median");
+  out << "<line x1=\"" << at(x) << "\" y1=\"" << at(y) << "\" x2=\"" << at(x + 20.0) << "\" y2=\"" << at(y)
+      << "\" stroke=\"" << curvecolour << "\" stroke-width=\"1.5\" stroke-dasharray=\"6 3\"/>\n"
+      << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact expectation</text>\n";
+  y += 30.0;
+  if (withobserved) {
+    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="3.5" fill=")" << observedcolour
+        << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed</text>\n";
+  }
+  out << "</g>\n";
+}
+
+}  // namespace
+
+void writeplot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact) {
+  std::int64_t largest = 0;
+  double richest = exact.expected(0);
+  std::uint64_t iterations = 0;
+  bool withobserved = false;
+  for (const SummaryLine& line : lines) {
+    largest = std::max(largest, line.column.size);
+    richest = std::max(richest, line.stats.q975);
+    if (line.fit) {
+      richest = std::max(richest, static_cast<double>(line.fit->observed));
+      withobserved = true;
+    }
+    iterations = line.stats.rows;
+  }
+  richest = std::max(richest, exact.expected(largest));
+  const Frame frame(roundaxis(static_cast<double>(largest)), roundaxis(richest));
+
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" << width << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n"
+      << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n"
+      << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
+      << R"(" font-family="sans-serif" font-size="16" fill="#000000">)"
+      << "Species richness of random placements (" << iterations << " iterations) against size</text>\n";
+  writeaxes(out, frame);
+  writecurve(out, frame, exact, largest);
+  out << "<g class=\"columns\">\n";
+  for (const SummaryLine& line : lines) writecolumn(out, frame, line);
+  out << "</g>\n";
+  writelegend(out, withobserved);
+  out << "</svg>\n";
+}
+
+}  // namespace richnull::summary

@@ -1,0 +1,106 @@
+#include "results/richness_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/run_error.h"
+#include "support/summary_fixture.h"
+
+namespace richnull {
+namespace {
+
+// Three samples of 1, 1 and 2 individuals; groups of 1 and 2 samples; 3 species.
+const char* const threesamples = "samples 3 1 1 2 groups 2 1 2 species a 2 b 1 c 1";
+const char* const header = "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2 \n";
+
+enum class Kind { results, observed };
+
+struct BadFile {
+  const char* name;
+  Kind kind;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
+class BadFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, StopWithAMessageNamingTheFileLineAndColumn) {
+  const BadFile& bad = GetParam();
+  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  std::istringstream in(bad.text);
+  try {
+    if (bad.kind == Kind::results) {
+      readresults(in, "r.txt", columns, 3);
+    } else {
+      readobserved(in, "o.txt", columns, 3);
+    }
+    FAIL() << "accepted";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.what(), bad.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BadFiles,
+    ::testing::Values(
+        BadFile{"observed_wrong_group", Kind::observed, "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 GROUP_3 \n1 1 2 1 2 \n",
+                "observed file \"o.txt\", line 1, column 5: expected \"GROUP_2\", found \"GROUP_3\""},
+        BadFile{"observed_missing_group", Kind::observed, "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 \n1 1 2 1 \n",
+                "observed file \"o.txt\", line 1, column 5: expected \"GROUP_2\", found the end of the line"},
+        BadFile{"results_extra_column", Kind::results, "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2 GROUP_3 \n",
+                "results file \"r.txt\", line 1, column 6: expected the end of the line, found \"GROUP_3\""},
+        BadFile{"results_sample_for_group", Kind::results, "SAMPLE_1 SAMPLE_2 SAMPLE_3 SAMPLE_4 GROUP_1 \n",
+                "results file \"r.txt\", line 1, column 4: expected \"GROUP_1\", found \"SAMPLE_4\""},
+        BadFile{"results_empty", Kind::results, "", "results file \"r.txt\" is empty"},
+        BadFile{"results_no_rows", Kind::results, header, "results file \"r.txt\" holds no rows"},
+        BadFile{"results_short_row", Kind::results, std::string(header) + "1 1 2 1 2 \n1 1 2 1 \n",
+                "results file \"r.txt\", line 3: expected 5 counts, found 4"},
+        BadFile{"results_word", Kind::results, std::string(header) + "1 1 x 1 2 \n",
+                "results file \"r.txt\", line 2, column 3 (SAMPLE_3): \"x\" is not a count"},
+        BadFile{"results_negative", Kind::results, std::string(header) + "1 1 2 -1 2 \n",
+                "results file \"r.txt\", line 2, column 4 (GROUP_1): \"-1\" is not a count"},
+        BadFile{"results_fraction", Kind::results, std::string(header) + "1 1 2 1 2.5 \n",
+                "results file \"r.txt\", line 2, column 5 (GROUP_2): \"2.5\" is not a count"},
+        BadFile{"results_above_species", Kind::results, std::string(header) + "1 1 2 1 4 \n",
+                "results file \"r.txt\", line 2, column 5 (GROUP_2): 4 is more than the 3 species with individuals "
+                "in the data set"},
+        BadFile{"observed_two_rows", Kind::observed, std::string(header) + "1 1 2 1 2 \n1 1 2 1 2 \n",
+                "observed file \"o.txt\", line 3: holds a second row; it must hold exactly one"},
+        BadFile{"observed_no_row", Kind::observed, header,
+                "observed file \"o.txt\" holds no row of observed richness"}),
+    [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
+
+TEST(RichnessFiles, ReadBlanksTabsAndCarriageReturnsAlike) {
+  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  std::istringstream in("SAMPLE_1\tSAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2\r\n1 1 2 1 2 \r\n0\t1  1 0 2\r\n");
+  const ResultsTally tally = readresults(in, "r.txt", columns, 3);
+  ASSERT_EQ(tally.rows(), 2U);
+  EXPECT_EQ(tally.histogram(0), (std::vector<std::uint64_t>{1, 1}));
+  EXPECT_EQ(tally.histogram(2), (std::vector<std::uint64_t>{0, 1, 1}));
+  EXPECT_EQ(tally.histogram(4), (std::vector<std::uint64_t>{0, 0, 2}));
+}
+
+TEST(RichnessFiles, NameAFileThatCannotBeOpened) {
+  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  try {
+    readobservedfile("/nonexistent/o.txt", columns, 3);
+    FAIL() << "opened";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "cannot open observed file \"/nonexistent/o.txt\"");
+  }
+}
+
+TEST(RichnessColumns, SizeGroupsByTheirConsecutiveSamples) {
+  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  ASSERT_EQ(columns.size(), 5U);
+  EXPECT_EQ(columns[3].name, "GROUP_1");
+  EXPECT_EQ(columns[3].size, 1);
+  EXPECT_EQ(columns[4].name, "GROUP_2");
+  EXPECT_EQ(columns[4].size, 3);
+}
+
+}  // namespace
+}  // namespace richnull

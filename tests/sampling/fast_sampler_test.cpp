@@ -1,0 +1,194 @@
+#include "sampling/fast_sampler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "random/placement.h"
+#include "random/ran2.h"
+#include "support/datasets.h"
+#include "support/stats.h"
+
+namespace richnull::sampling {
+namespace {
+
+using testing::NamedData;
+
+// Draws `iterations` placements and collects every column.
+std::vector<testing::ColumnSums> columns(const DataSet& data, int iterations,
+                                         const std::function<void(RichnessRow&)>& placeone) {
+  std::vector<testing::ColumnSums> sums(static_cast<std::size_t>(data.actsites + data.groups));
+  RichnessRow row;
+  for (int i = 0; i < iterations; ++i) {
+    placeone(row);
+    for (std::size_t c = 0; c < row.siterich.size(); ++c) sums[c].values.push_back(row.siterich[c]);
+    for (std::size_t c = 0; c < row.grouprich.size(); ++c)
+      sums[row.siterich.size() + c].values.push_back(row.grouprich[c]);
+  }
+  return sums;
+}
+
+// Mean and variance of every column against the exact ones. The tolerances are five
+// standard errors for iterations draws: of the mean from the exact variance, of the
+// variance from the observed fourth central moment. A column whose exact variance is
+// 0 must be constant at its exact mean.
+void expectexactmoments(const DataSet& data, int iterations, const std::vector<testing::ColumnSums>& sums) {
+  const auto exact = testing::exactmoments(data);
+  ASSERT_EQ(sums.size(), exact.size());
+  const double n = iterations;
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    const double mean = sums[c].mean();
+    const double variance = sums[c].centralmoment(2);
+    if (exact[c].variance < 1e-12) {
+      EXPECT_NEAR(mean, exact[c].mean, 1e-9) << "column " << c;
+      EXPECT_EQ(variance, 0.0) << "column " << c;
+      continue;
+    }
+    EXPECT_NEAR(mean, exact[c].mean, 5 * std::sqrt(exact[c].variance / n)) << "column " << c;
+    const double fourth = sums[c].centralmoment(4);
+    EXPECT_NEAR(variance * n / (n - 1), exact[c].variance,
+                5 * std::sqrt(std::max(fourth - variance * variance, 1e-9) / n))
+        << "column " << c;
+  }
+}
+
+struct StrategyCase {
+  const char* name;
+  Strategy strategy;
+};
+
+class FastSamplerShapes : public ::testing::TestWithParam<std::tuple<NamedData, StrategyCase>> {};
+
+TEST_P(FastSamplerShapes, ColumnsHaveTheExactMeanAndVariance) {
+  const auto& [shape, strategy] = GetParam();
+  FastSampler sampler(shape.data, strategy.strategy);
+  Engine engine = chunkengine(97, 3);
+  constexpr int iterations = 20000;
+  const auto sums = columns(shape.data, iterations, [&](RichnessRow& row) { sampler.place(engine, row); });
+  expectexactmoments(shape.data, iterations, sums);
+}
+
+// Every placement keeps each species' abundance and each sample's size, and its row is
+// the tally of its table: sample richness, group richness over the group's samples.
+TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
+  const auto& [shape, strategy] = GetParam();
+  const DataSet& d = shape.data;
+  FastSampler sampler(d, strategy.strategy);
+  Engine engine = chunkengine(5, 8);
+  RichnessRow row;
+  std::vector<std::int32_t> table;
+  const auto sites = static_cast<std::size_t>(d.actsites);
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 100 == 0) sampler.restart();
+    table.assign(d.abund.size() * sites, 0);
+    sampler.place(engine, row, [&](std::size_t species, std::size_t sample, std::int64_t count) {
+      table[species * sites + sample] += static_cast<std::int32_t>(count);
+    });
+    ASSERT_EQ(table.size(), d.abund.size() * sites);
+    ASSERT_EQ(row.siterich.size(), sites);
+    ASSERT_EQ(row.grouprich.size(), d.sitegroup.size());
+    for (std::size_t s = 0; s < d.abund.size(); ++s) {
+      std::int64_t placed = 0;
+      for (std::size_t j = 0; j < sites; ++j) placed += table[s * sites + j];
+      ASSERT_EQ(placed, d.abund[s]) << "species " << s;
+    }
+    for (std::size_t j = 0; j < sites; ++j) {
+      std::int64_t filled = 0;
+      std::int32_t present = 0;
+      for (std::size_t s = 0; s < d.abund.size(); ++s) {
+        ASSERT_GE(table[s * sites + j], 0);
+        filled += table[s * sites + j];
+        present += table[s * sites + j] > 0;
+      }
+      ASSERT_EQ(filled, d.tmpfill[j]) << "sample " << j;
+      ASSERT_EQ(row.siterich[j], present) << "sample " << j;
+      ASSERT_LE(row.siterich[j], std::min(d.tmpfill[j], d.actspp));
+    }
+    std::size_t site = 0;
+    for (std::size_t g = 0; g < d.sitegroup.size(); ++g) {
+      std::int32_t present = 0;
+      for (std::size_t s = 0; s < d.abund.size(); ++s) {
+        bool here = false;
+        for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j)
+          here = here || table[s * sites + j] > 0;
+        present += here;
+      }
+      for (std::size_t j = site; j < site + static_cast<std::size_t>(d.sitegroup[g]); ++j)
+        ASSERT_GE(row.grouprich[g], row.siterich[j]);
+      ASSERT_EQ(row.grouprich[g], present) << "group " << g;
+      site += static_cast<std::size_t>(d.sitegroup[g]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndStrategies, FastSamplerShapes,
+                         ::testing::Combine(::testing::ValuesIn(testing::testshapes()),
+                                            ::testing::Values(StrategyCase{"permutation", Strategy::permutation},
+                                                              StrategyCase{"sequential", Strategy::sequential})),
+                         [](const auto& testinfo) {
+                           return std::string(std::get<0>(testinfo.param).name) + "_" +
+                                  std::get<1>(testinfo.param).name;
+                         });
+
+// The interactive program's placement samples the same distribution: the same exact
+// moments hold for it, on the shapes small enough for its rejection loop.
+TEST(ClassicPlacement, ColumnsHaveTheExactMeanAndVariance) {
+  for (const NamedData& shape : testing::testshapes()) {
+    if (shape.data.totind > 100) continue;
+    SCOPED_TRACE(shape.name);
+    Placement placement(shape.data);
+    Ran2 ran2;
+    std::int32_t word = -123456789;
+    constexpr int iterations = 10000;
+    const auto sums = columns(shape.data, iterations, [&](RichnessRow& row) { placement.place(ran2, &word, row); });
+    expectexactmoments(shape.data, iterations, sums);
+  }
+}
+
+std::map<std::int64_t, double> histogram(const testing::ColumnSums& column) {
+  std::map<std::int64_t, double> counts;
+  for (const double v : column.values) counts[static_cast<std::int64_t>(v)] += 1;
+  return counts;
+}
+
+// The whole distribution of every column, not only its first two moments: classic
+// against each fast strategy, by a chi-square test of homogeneity at the 1e-6 level.
+TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
+  const DataSet data = testing::testshapes()[0].data;
+  constexpr int iterations = 10000;
+  Placement placement(data);
+  Ran2 ran2;
+  std::int32_t word = -987654321;
+  const auto classic = columns(data, iterations, [&](RichnessRow& row) { placement.place(ran2, &word, row); });
+  for (const Strategy strategy : {Strategy::permutation, Strategy::sequential}) {
+    FastSampler sampler(data, strategy);
+    Engine engine = chunkengine(11, 0);
+    const auto fast = columns(data, iterations, [&](RichnessRow& row) { sampler.place(engine, row); });
+    for (std::size_t c = 0; c < fast.size(); ++c) {
+      const testing::ChiSquare test = testing::homogeneity(histogram(classic[c]), histogram(fast[c]));
+      if (test.df < 1) continue;
+      EXPECT_LT(test.statistic, testing::chisquarequantile(test.df, 4.753))
+          << "column " << c << ", strategy " << static_cast<int>(strategy) << ", df " << test.df;
+    }
+  }
+}
+
+TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsGoByPermutation) {
+  // 20 samples of 50000 individuals of 100 species: shuffling a million individuals
+  // costs far more than 2000 hypergeometric draws.
+  std::vector<std::int32_t> abund(100, 10000);
+  EXPECT_EQ(choosestrategy(testing::makedata(std::vector<std::int32_t>(20, 50000), {}, abund)), Strategy::sequential);
+  // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
+  // hypergeometric draw for nearly every species and sample.
+  EXPECT_EQ(
+      choosestrategy(testing::makedata(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
+      Strategy::permutation);
+}
+
+}  // namespace
+}  // namespace richnull::sampling

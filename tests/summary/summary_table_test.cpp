@@ -1,0 +1,105 @@
+#include "summary/summary_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "results/richness_files.h"
+#include "summary/column_stats.h"
+#include "support/summary_fixture.h"
+
+namespace richnull::summary {
+namespace {
+
+using testing::dataset;
+using testing::twosamples;
+
+std::vector<std::uint64_t> histogramof(const std::vector<std::int32_t>& values) {
+  ResultsTally tally(1);
+  for (const std::int32_t v : values) tally.add({v});
+  return tally.histogram(0);
+}
+
+struct QuantileCase {
+  std::vector<std::int32_t> values;
+  double mean, sd, q025, median, q975;
+};
+
+TEST(ColumnStats, AreMeanSampleSdAndType7QuantilesOfTheIterations) {
+  const QuantileCase cases[] = {
+      // sorted 1 1 3 4 5: h = 0.1, 2, 3.9
+      {{3, 1, 4, 1, 5}, 2.8, std::sqrt(3.2), 1.0, 3.0, 4.9},
+      // h = 0.025, 0.5, 0.975 between the only two values
+      {{10, 0}, 5.0, std::sqrt(50.0), 0.25, 5.0, 9.75},
+      // 41 values 0 ... 40: h = 1, 20, 39 fall on values
+      {[] {
+         std::vector<std::int32_t> v;
+         for (std::int32_t i = 40; i >= 0; --i) v.push_back(i);
+         return v;
+       }(),
+       20.0, std::sqrt(143.5), 1.0, 20.0, 39.0},
+  };
+  for (const QuantileCase& c : cases) {
+    const ColumnStats stats = columnstats(histogramof(c.values));
+    EXPECT_EQ(stats.rows, c.values.size());
+    EXPECT_DOUBLE_EQ(stats.mean, c.mean);
+    EXPECT_DOUBLE_EQ(stats.sd, c.sd);
+    EXPECT_DOUBLE_EQ(stats.q025, c.q025);
+    EXPECT_DOUBLE_EQ(stats.median, c.median);
+    EXPECT_DOUBLE_EQ(stats.q975, c.q975);
+  }
+  const ColumnStats single = columnstats(histogramof({7}));
+  EXPECT_TRUE(std::isnan(single.sd));
+  EXPECT_EQ(single.q025, 7.0);
+  EXPECT_EQ(single.q975, 7.0);
+}
+
+TEST(TailShares, CountTheObservationAsOneMoreIteration) {
+  const std::vector<std::uint64_t> histogram = histogramof({3, 1, 4, 1, 5});
+  const struct {
+    std::int32_t observed;
+    double lower, upper;
+  } cases[] = {{0, 1.0 / 6, 6.0 / 6}, {1, 3.0 / 6, 6.0 / 6}, {4, 5.0 / 6, 3.0 / 6}, {9, 6.0 / 6, 1.0 / 6}};
+  for (const auto& c : cases) {
+    const TailShares shares = tailshares(histogram, 5, c.observed);
+    EXPECT_DOUBLE_EQ(shares.lower, c.lower) << c.observed;
+    EXPECT_DOUBLE_EQ(shares.upper, c.upper) << c.observed;
+  }
+}
+
+// Five hand-made iterations of the two-sample data set and the observed row 1 2 3.
+std::string summarytext(bool withobserved) {
+  const DataSet data = dataset(twosamples);
+  const std::vector<RichnessColumn> columns = richnesscolumns(data);
+  std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n");
+  const ResultsTally tally = readresults(results, "r.txt", columns, 3);
+  std::istringstream observedtext("SAMPLE_1 SAMPLE_2 GROUP_1 \n1 2 3 \n");
+  const std::vector<std::int32_t> observed = readobserved(observedtext, "o.txt", columns, 3);
+  ExpectedRichness exact(data.abund);
+  std::ostringstream out;
+  writesummary(out, summarize(columns, tally, exact, withobserved ? &observed : nullptr));
+  return out.str();
+}
+
+TEST(SummaryTable, HoldsTheStatisticsTheExactMomentsAndTheObservedFit) {
+  // SAMPLE_1 sorted 1 2 2 2 2, SAMPLE_2 1 1 2 2 2; the exact sample moments are 11/6
+  // and sqrt(5)/6, so the observed 1 lies sqrt(5) sds below. The group cannot vary: its
+  // z is undefined.
+  EXPECT_EQ(summarytext(true),
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper\n"
+            "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t-2.236068\t0.333333"
+            "\t1.000000\n"
+            "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t2\t0.447214\t1.000000"
+            "\t0.666667\n"
+            "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\tNA\t1.000000"
+            "\t1.000000\n");
+  EXPECT_EQ(summarytext(false),
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"
+            "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\n"
+            "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\n"
+            "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\n");
+}
+
+}  // namespace
+}  // namespace richnull::summary

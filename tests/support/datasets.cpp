@@ -1,0 +1,38 @@
+#include "support/datasets.h"
+
+#include "support/random_data.h"
+
+namespace richnull::testing {
+
+DataSet makedata(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund) {
+  return testing::makedataset(sizes, abund, groups);
+}
+
+std::string datafile(const DataSet& data) {
+  std::string text = "samples " + std::to_string(data.actsites) + "\n";
+  for (const std::int32_t size : data.tmpfill) text += std::to_string(size) + "\n";
+  if (data.groups > 0) {
+    text += "groups " + std::to_string(data.groups) + "\n";
+    for (const std::int32_t g : data.sitegroup) text += std::to_string(g) + "\n";
+  }
+  text += "species\n";
+  for (std::size_t s = 0; s < data.abund.size(); ++s) {
+    text += data.name[s].sppname + " " + std::to_string(data.abund[s]) + "\n";
+  }
+  return text;
+}
+
+std::vector<NamedData> testshapes() {
+  return {
+      // Empty samples, an absent species, a sample outside every group.
+      {"mixed", makedata({3, 0, 7, 12, 8}, {2, 2}, {10, 1, 0, 6, 5, 8})},
+      {"onesample", makedata({15}, {1}, {5, 7, 3})},
+      {"onespecies", makedata({2, 0, 5, 3}, {}, {10})},
+      {"nothing", makedata({0, 0, 0}, {1, 2}, {0, 0})},
+      {"onegroupofall", makedata({4, 4, 4}, {3}, {6, 3, 2, 1})},
+      // Abundances and sizes large enough for the ratio-of-uniforms draws.
+      {"large", makedata({100, 200, 50, 300, 150, 200}, {3, 2}, {400, 300, 150, 100, 40, 9, 1})},
+  };
+}
+
+}  // namespace richnull::testing
