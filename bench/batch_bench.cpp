@@ -52,14 +52,14 @@ const DataSet& forest() {
     for (std::size_t j = 0; j + 1 < sizes.size(); ++j)
       placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
     sizes.back() = total - placed;
-    return richnull::testing::makedataset(sizes, abund, std::vector<std::int32_t>(5, 10));
+    return richnull::testing::make_dataset(sizes, abund, std::vector<std::int32_t>(5, 10));
   }();
   return data;
 }
 
 const DataSet& million() {
   static const DataSet data =
-      richnull::testing::makedataset(std::vector<std::int32_t>(20, 50000), std::vector<std::int32_t>(100, 10000));
+      richnull::testing::make_dataset(std::vector<std::int32_t>(20, 50000), std::vector<std::int32_t>(100, 10000));
   return data;
 }
 
@@ -75,15 +75,15 @@ void BM_FastWithResultsFile(benchmark::State& state) {
   for (auto _ : state) {
     ResultsOutput output(name);
     std::string header;
-    richnull::formatheader(header, forest().actsites, forest().groups);
+    richnull::format_header(header, forest().actsites, forest().groups);
     output.write(header);
-    const bool ok = runfast(forest(), 12345, runiterations, threads,
-                            [&](std::string_view rows, std::int64_t) { return output.write(rows); });
+    const bool ok = run_fast(forest(), 12345, runiterations, threads,
+                             [&](std::string_view rows, std::int64_t) { return output.write(rows); });
     if (!output.close() || !ok) state.SkipWithError("could not write the results file");
   }
   unlink(name.c_str());
   state.SetItemsProcessed(state.iterations() * runiterations);
-  state.SetLabel(choosestrategy(forest()) == Strategy::sequential ? "sequential" : "permutation");
+  state.SetLabel(choose_strategy(forest()) == Strategy::sequential ? "sequential" : "permutation");
 }
 BENCHMARK(BM_FastWithResultsFile)
     ->Arg(1)
@@ -140,7 +140,7 @@ BENCHMARK(BM_SimplestShuffleAndCount)
 void BM_MillionIndividuals(benchmark::State& state) {
   const auto strategy = static_cast<Strategy>(state.range(0));
   FastSampler sampler(million(), strategy);
-  Engine engine = chunkengine(1, 0);
+  Engine engine = chunk_engine(1, 0);
   richnull::RichnessRow row;
   for (auto _ : state) {
     sampler.place(engine, row);
@@ -148,7 +148,7 @@ void BM_MillionIndividuals(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   std::string label = strategy == Strategy::sequential ? "sequential" : "permutation";
-  if (choosestrategy(million()) == strategy) label += " (chosen)";
+  if (choose_strategy(million()) == strategy) label += " (chosen)";
   state.SetLabel(label);
 }
 BENCHMARK(BM_MillionIndividuals)
@@ -160,14 +160,14 @@ BENCHMARK(BM_MillionIndividuals)
 void BM_ForestStrategy(benchmark::State& state) {
   const auto strategy = static_cast<Strategy>(state.range(0));
   FastSampler sampler(forest(), strategy);
-  Engine engine = chunkengine(1, 0);
+  Engine engine = chunk_engine(1, 0);
   richnull::RichnessRow row;
   for (auto _ : state) {
     sampler.place(engine, row);
     benchmark::DoNotOptimize(row.siterich.data());
   }
   std::string label = strategy == Strategy::sequential ? "sequential" : "permutation";
-  if (choosestrategy(forest()) == strategy) label += " (chosen)";
+  if (choose_strategy(forest()) == strategy) label += " (chosen)";
   state.SetLabel(label + ", " + std::to_string(forest().totind) + " individuals");
 }
 BENCHMARK(BM_ForestStrategy)

@@ -30,7 +30,7 @@ const Bench benches[] = {
 
 DataSet dataset(int which) {
   std::mt19937 rng(12345);
-  return richnull::testing::randomdataset(rng, benches[which].shape);
+  return richnull::testing::random_dataset(rng, benches[which].shape);
 }
 
 // Calls of the generator between two running state words: the congruential steps.

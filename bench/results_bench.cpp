@@ -58,7 +58,7 @@ void BM_FormatRow700(benchmark::State& state) {
   std::string line;
   for (auto _ : state) {
     line.clear();
-    richnull::formatrow(line, row);
+    richnull::format_row(line, row);
     benchmark::DoNotOptimize(line.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
@@ -69,20 +69,20 @@ BENCHMARK(BM_FormatRow700);
 void BM_AppendRow700(benchmark::State& state) {
   const RichnessRow row = widerow();
   const TempResults results;
-  if (richnull::createresults(results.file(), samples, groups) != richnull::WriteResult::ok) {
+  if (richnull::create_results(results.file(), samples, groups) != richnull::WriteResult::ok) {
     state.SkipWithError("cannot create the results file");
     return;
   }
   std::int64_t rows = 0;
   for (auto _ : state) {
-    if (richnull::appendrow(results.file(), row) != richnull::WriteResult::ok) {
+    if (richnull::append_row(results.file(), row) != richnull::WriteResult::ok) {
       state.SkipWithError("cannot append");
       break;
     }
     // Start afresh now and then, so that the file stays the size of a run.
     if (++rows % 10000 == 0) {
       state.PauseTiming();
-      richnull::createresults(results.file(), samples, groups);
+      richnull::create_results(results.file(), samples, groups);
       state.ResumeTiming();
     }
   }
@@ -107,7 +107,7 @@ void BM_PlaceOneIteration700(benchmark::State& state) {
 
   richnull::Placement placement(data);
   richnull::Ran2 ran2;
-  std::int32_t first = richnull::seedword({1781568000, 250});
+  std::int32_t first = richnull::seed_word({1781568000, 250});
   RichnessRow row;
   for (auto _ : state) {
     placement.place(ran2, &first, row);

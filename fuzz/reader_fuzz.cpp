@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::istringstream in(text);
   std::ostringstream report;
   try {
-    const DataSet data = richnull::parsedata(in);
-    richnull::checkdata(data, report);
+    const DataSet data = richnull::parse_data(in);
+    richnull::check_data(data, report);
     checkaccepted(data, report.str());
   } catch (const DataStop& stop) {
     require(programmessage(stop));

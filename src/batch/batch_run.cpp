@@ -34,17 +34,17 @@ class NullBuffer : public std::streambuf {
 DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
   NullBuffer nothing;
   std::ostream silent(&nothing);
-  return readdata(options.datafile, options.quiet ? silent : err);
+  return read_data(options.data_file, options.quiet ? silent : err);
 }
 
 // The results file: the header and the rows of every placement, with the progress bar on
 // a terminal.
 void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
   using Problem = RunError::Problem;
-  ResultsOutput output(options.resultsfile);
-  if (!output.isopen()) throw RunError(Problem::output_file, "couldn't open output file");
+  ResultsOutput output(options.results_file);
+  if (!output.is_open()) throw RunError(Problem::output_file, "couldn't open output file");
   std::string header;
-  formatheader(header, data.actsites, data.groups);
+  format_header(header, data.actsites, data.groups);
 
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
   ProgressBar progress(console.err, options.iterations);
@@ -58,8 +58,8 @@ void write_placements(const BatchOptions& options, const Seed& seed, const Batch
   bool written = output.write(header);
   if (written) {
     written = options.method == Method::classic
-                  ? sampling::runclassic(data, seed.classic, options.iterations, sink)
-                  : sampling::runfast(data, seed.fast, options.iterations, options.threads, sink);
+                  ? sampling::run_classic(data, seed.classic, options.iterations, sink)
+                  : sampling::run_fast(data, seed.fast, options.iterations, options.threads, sink);
   }
   written = output.close() && written;
   if (show_progress) progress.finish(options.iterations, console.seconds() - start);
@@ -71,7 +71,7 @@ void run(const BatchOptions& options, const Seed& seed, const BatchConsole& cons
   const DataSet data = read_data_set(options, console.err);
   if (!options.summary.reuse) write_placements(options, seed, console, data);
   if (options.summary.wanted()) {
-    write_summary(options.summary, options.resultsfile, data, options.threads, console.out);
+    write_summary(options.summary, options.results_file, data, options.threads, console.out);
   }
 }
 

@@ -12,7 +12,7 @@ namespace richnull::batch {
 namespace {
 
 template <typename Number>
-std::optional<Number> parsewhole(const std::string& text) {
+std::optional<Number> parse_whole(const std::string& text) {
   Number value{};
   const char* const end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, value);
@@ -26,7 +26,7 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
   Seed seed;
   if (options.method == Method::classic) {
     const auto typed =
-        options.seed.empty() ? seedword({seconds, milliseconds}) : parsewhole<std::int32_t>(options.seed);
+        options.seed.empty() ? seed_word({seconds, milliseconds}) : parse_whole<std::int32_t>(options.seed);
     if (!typed) {
       throw CLI::ValidationError("--seed", "the classic method takes a seed from -2147483648 to 2147483647");
     }
@@ -34,7 +34,7 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
   } else {
     const auto typed = options.seed.empty()
                            ? static_cast<std::uint64_t>(seconds) * 1000 + static_cast<std::uint64_t>(milliseconds)
-                           : parsewhole<std::uint64_t>(options.seed);
+                           : parse_whole<std::uint64_t>(options.seed);
     if (!typed) throw CLI::ValidationError("--seed", "the fast method takes a seed from 0 to 18446744073709551615");
     seed.fast = *typed;
   }
@@ -42,8 +42,8 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
 }
 
 void add_batch_options(CLI::App& app, BatchOptions& options) {
-  app.add_option("DATAFILE", options.datafile, "Data file, in the format richnull reads")->required();
-  app.add_option("RESULTSFILE", options.resultsfile, "Results file to create or empty; - for standard output")
+  app.add_option("DATAFILE", options.data_file, "Data file, in the format richnull reads")->required();
+  app.add_option("RESULTSFILE", options.results_file, "Results file to create or empty; - for standard output")
       ->required();
   app.add_option("-n,--iterations", options.iterations, "Number of random placements")
       ->type_name("N")
@@ -65,7 +65,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
       ->check(CLI::Range(1, max_threads).description(""))
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
-  add_summary_options(app, options.summary, options.resultsfile);
+  add_summary_options(app, options.summary, options.results_file);
 }
 
 }  // namespace richnull::batch

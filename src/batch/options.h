@@ -15,8 +15,8 @@ enum class Method { fast, classic };
 
 // The command line of richnull-batch, as parsed.
 struct BatchOptions {
-  std::string datafile;
-  std::string resultsfile;  // "-" for standard output
+  std::string data_file;
+  std::string results_file;  // "-" for standard output
   std::int64_t iterations = 10000;
   std::string seed;  // as typed; empty when the seed comes from the clock
   Method method = Method::fast;

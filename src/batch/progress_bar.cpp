@@ -10,11 +10,11 @@ namespace richnull::batch {
 
 namespace {
 
-constexpr double quietseconds = 1.0;
-constexpr double redrawseconds = 0.2;
-constexpr int barwidth = 30;
+constexpr double quiet_seconds = 1.0;
+constexpr double redraw_seconds = 0.2;
+constexpr int bar_width = 30;
 
-std::string clocktime(double seconds) {
+std::string clock_time(double seconds) {
   const auto whole = std::llround(seconds);
   std::array<char, 32> text{};
   if (whole >= 3600) {
@@ -29,27 +29,27 @@ std::string clocktime(double seconds) {
 
 std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds) {
   const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-  const auto filled = static_cast<int>(fraction * barwidth);
+  const auto filled = static_cast<int>(fraction * bar_width);
   std::string text = "[";
   text.append(static_cast<std::size_t>(filled), '#');
-  text.append(static_cast<std::size_t>(barwidth - filled), '.');
+  text.append(static_cast<std::size_t>(bar_width - filled), '.');
   text += "] " + std::to_string(done) + "/" + std::to_string(total) + " iterations";
   if (seconds > 0 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
-    std::array<char, 32> ratetext{};
-    std::snprintf(ratetext.data(), ratetext.size(), "  %.0f/s", rate);
-    text += ratetext.data();
-    text += "  " + clocktime(static_cast<double>(total - done) / rate) + " left";
+    std::array<char, 32> rate_text{};
+    std::snprintf(rate_text.data(), rate_text.size(), "  %.0f/s", rate);
+    text += rate_text.data();
+    text += "  " + clock_time(static_cast<double>(total - done) / rate) + " left";
   }
   return text;
 }
 
 void ProgressBar::update(std::int64_t done, double seconds) {
-  if (seconds < quietseconds || (drawn_ && seconds - lastdraw_ < redrawseconds)) return;
+  if (seconds < quiet_seconds || (drawn_ && seconds - last_draw_ < redraw_seconds)) return;
   // The trailing blanks wipe what a longer earlier line left.
   terminal_ << '\r' << line(done, total_, seconds) << "    " << std::flush;
   drawn_ = true;
-  lastdraw_ = seconds;
+  last_draw_ = seconds;
 }
 
 void ProgressBar::finish(std::int64_t done, double seconds) {

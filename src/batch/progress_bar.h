@@ -24,7 +24,7 @@ class ProgressBar {
   std::ostream& terminal_;
   std::int64_t total_;
   bool drawn_ = false;
-  double lastdraw_ = 0;
+  double last_draw_ = 0;
 };
 
 }  // namespace richnull::batch

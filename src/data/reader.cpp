@@ -18,45 +18,45 @@ namespace {
 
 using Problem = RunError::Problem;
 
-constexpr std::string_view badsamples = "ERROR in reading data for number of samples. Program terminated.";
+constexpr std::string_view bad_samples = "ERROR in reading data for number of samples. Program terminated.";
 
 [[noreturn]] void stop(Problem problem, std::string_view body) { throw RunError(problem, std::string(body)); }
 
 // Reads an integer that must be present and not negative, or stops with body.
-std::int32_t readcount(WordScanner& scan, Problem problem, std::string_view body) {
+std::int32_t read_count(WordScanner& scan, Problem problem, std::string_view body) {
   std::int32_t value = 0;
   if (scan.number(value) != WordScanner::Number::read || value < 0) stop(problem, body);
   return value;
 }
 
-void readsamples(WordScanner& scan, DataSet& data) {
-  const std::int32_t actsites = readcount(scan, Problem::sample_count, badsamples);
-  if (actsites > max_samples) stop(Problem::sample_count, badsamples);
+void read_samples(WordScanner& scan, DataSet& data) {
+  const std::int32_t actsites = read_count(scan, Problem::sample_count, bad_samples);
+  if (actsites > max_samples) stop(Problem::sample_count, bad_samples);
   data.actsites = actsites;
   data.tmpfill.reserve(static_cast<std::size_t>(actsites));
   for (std::int32_t k = 1; k <= actsites; ++k) {
     const std::int32_t size =
-        readcount(scan, Problem::sample_size,
-                  "ERROR in reading data for sample abundance " + std::to_string(k) + ". Program terminated.");
+        read_count(scan, Problem::sample_size,
+                   "ERROR in reading data for sample abundance " + std::to_string(k) + ". Program terminated.");
     data.tmpfill.push_back(size);
     data.totind2 += size;
   }
 }
 
-void readgroups(WordScanner& scan, DataSet& data) {
-  constexpr std::string_view badgroups =
+void read_groups(WordScanner& scan, DataSet& data) {
+  constexpr std::string_view bad_groups =
       "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
       "Program terminated.";
-  const std::int32_t groups = readcount(scan, Problem::group_count, badgroups);
+  const std::int32_t groups = read_count(scan, Problem::group_count, bad_groups);
   // As many groups as samples is accepted: every sample its own group.
-  if (groups > data.actsites) stop(Problem::group_count, badgroups);
+  if (groups > data.actsites) stop(Problem::group_count, bad_groups);
   data.groups = groups;
   data.sitegroup.reserve(static_cast<std::size_t>(groups));
   std::int64_t grouped = 0;
   for (std::int32_t k = 1; k <= groups; ++k) {
     const std::int32_t size =
-        readcount(scan, Problem::group_size,
-                  "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated.");
+        read_count(scan, Problem::group_size,
+                   "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated.");
     data.sitegroup.push_back(size);
     grouped += size;
   }
@@ -68,7 +68,7 @@ void readgroups(WordScanner& scan, DataSet& data) {
   }
 }
 
-void readspecies(WordScanner& scan, DataSet& data) {
+void read_species(WordScanner& scan, DataSet& data) {
   std::string sppname;
   while (data.actspp < max_species && scan.word(sppname)) {
     std::int32_t abund = 0;
@@ -88,7 +88,7 @@ void readspecies(WordScanner& scan, DataSet& data) {
 
 }  // namespace
 
-void checkdata(const DataSet& data, std::ostream& report) {
+void check_data(const DataSet& data, std::ostream& report) {
   report << data.actspp << "  species read from file.\n"
          << "total abundance for all species combined is " << data.totind << '\n';
   if (data.totind2 != data.totind) {
@@ -107,38 +107,38 @@ void checkdata(const DataSet& data, std::ostream& report) {
   }
 }
 
-DataSet parsedata(std::istream& text) {
+DataSet parse_data(std::istream& text) {
   DataSet data;
   WordScanner scan(*text.rdbuf());
   std::string label;
 
   // Without a samples section the first word, whatever it is, is dropped.
-  if (scan.word(label) && label == "samples") readsamples(scan, data);
+  if (scan.word(label) && label == "samples") read_samples(scan, data);
 
   // A second word other than "groups" is read again as the species label.
   if (scan.word(label)) {
     if (label == "groups") {
-      readgroups(scan, data);
+      read_groups(scan, data);
     } else {
-      scan.putback(label);
+      scan.put_back(label);
     }
   }
 
   if (!scan.word(label) || label != "species") {
     stop(Problem::species_label, "No 'species' label in input file.  Program terminated.");
   }
-  readspecies(scan, data);
+  read_species(scan, data);
   return data;
 }
 
-DataSet readdata(const std::string& filein, std::ostream& report) {
+DataSet read_data(const std::string& filein, std::ostream& report) {
   std::ifstream file(filein);
   if (!file.is_open()) {
     stop(Problem::data_file_unopenable, "ERROR: Data input file could not be openned.  Program terminated.");
   }
-  DataSet data = parsedata(file);
+  DataSet data = parse_data(file);
   file.close();
-  checkdata(data, report);
+  check_data(data, report);
   return data;
 }
 

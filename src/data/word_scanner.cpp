@@ -17,7 +17,7 @@ bool isdigit(Traits::int_type c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool WordScanner::skipspace() {
+bool WordScanner::skip_space() {
   Traits::int_type c = text_.sgetc();
   while (c != Traits::eof() && isspace(c)) c = text_.snextc();
   return c != Traits::eof();
@@ -30,7 +30,7 @@ bool WordScanner::word(std::string& word) {
     return true;
   }
   word.clear();
-  if (!skipspace()) return false;
+  if (!skip_space()) return false;
   for (Traits::int_type c = text_.sgetc(); c != Traits::eof() && !isspace(c); c = text_.snextc()) {
     word.push_back(Traits::to_char_type(c));
   }
@@ -38,8 +38,8 @@ bool WordScanner::word(std::string& word) {
 }
 
 WordScanner::Number WordScanner::number(std::int32_t& value) {
-  assert(!holding_ && "only a word may be read after putback");
-  if (!skipspace()) return Number::end;
+  assert(!holding_ && "only a word may be read after put_back");
+  if (!skip_space()) return Number::end;
   Traits::int_type c = text_.sgetc();
   const bool negative = c == '-';
   if (c == '-' || c == '+') c = text_.snextc();
@@ -52,16 +52,16 @@ WordScanner::Number WordScanner::number(std::int32_t& value) {
   for (; isdigit(c); c = text_.snextc()) {
     if (magnitude <= limit) magnitude = magnitude * 10 + (c - '0');
   }
-  const std::int64_t signedvalue = negative ? -magnitude : magnitude;
-  if (signedvalue < std::numeric_limits<std::int32_t>::min() ||
-      signedvalue > std::numeric_limits<std::int32_t>::max()) {
+  const std::int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value < std::numeric_limits<std::int32_t>::min() ||
+      signed_value > std::numeric_limits<std::int32_t>::max()) {
     return Number::unreadable;
   }
-  value = static_cast<std::int32_t>(signedvalue);
+  value = static_cast<std::int32_t>(signed_value);
   return Number::read;
 }
 
-void WordScanner::putback(std::string word) {
+void WordScanner::put_back(std::string word) {
   held_ = std::move(word);
   holding_ = true;
 }

@@ -25,11 +25,11 @@ class WordScanner {
   // Hands a word just read back: the next call of word() returns it again, exactly as if
   // reading had gone back to where the word began. Works on any text, seekable or not
   // (a data file may be a pipe).
-  void putback(std::string word);
+  void put_back(std::string word);
 
  private:
   // Skips white space; false at the end of the text.
-  bool skipspace();
+  bool skip_space();
 
   std::streambuf& text_;
   std::string held_;

@@ -4,5 +4,5 @@
 
 int main() {
   const richnull::ClockReading clock = richnull::read_clock();
-  return richnull::runrichnull(std::cin, std::cout, std::cerr, clock);
+  return richnull::run_richnull(std::cin, std::cout, std::cerr, clock);
 }

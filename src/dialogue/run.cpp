@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t iterations = 10000;
 
-void writeprompt(std::ostream& out) {
+void write_prompt(std::ostream& out) {
   out << "What is the name of the file with data? (no more than 20 characters)\n"
       << "File should be plain text in the format of:\n"
       << "\nspecies 1 \nabundance of species 1 \nspecies 2\nabundance of species 2\netc."
@@ -27,7 +27,7 @@ void writeprompt(std::ostream& out) {
 }
 
 // What follows a stop's message: the request to hit Enter, worded as each message has it.
-std::string_view hitenter(RunError::Problem problem) {
+std::string_view hit_enter(RunError::Problem problem) {
   using Problem = RunError::Problem;
   switch (problem) {
     case Problem::group_size:
@@ -42,10 +42,10 @@ std::string_view hitenter(RunError::Problem problem) {
 }
 
 // Reports a results file problem, if there was one; true when there was.
-bool reportresult(WriteResult result, std::ostream& out, std::ostream& err) {
+bool report_result(WriteResult result, std::ostream& out, std::ostream& err) {
   if (result == WriteResult::ok) return false;
   out.flush();
-  err << (result == WriteResult::cannotopen ? "couldn't open output file\n" : "couldn't write output file\n");
+  err << (result == WriteResult::cannot_open ? "couldn't open output file\n" : "couldn't write output file\n");
   err.flush();
   return true;
 }
@@ -54,7 +54,7 @@ bool reportresult(WriteResult result, std::ostream& out, std::ostream& err) {
 int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* idum) {
   Ran2 ran2;
 
-  writeprompt(out);
+  write_prompt(out);
   std::string filein;
   in >> filein;
   out << "Enter a file name for output (no more than 20 characters).\n"
@@ -63,12 +63,12 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* id
   in >> fileout;
   in.get();  // the key that ended the name, so that a later wait needs a fresh one
 
-  const DataSet data = readdata(filein, out);
+  const DataSet data = read_data(filein, out);
 
-  const WriteResult created = createresults(fileout, data.actsites, data.groups);
+  const WriteResult created = create_results(fileout, data.actsites, data.groups);
   // A results file that cannot be created is reported and passed over: the first append
   // tries again. One that was created but could not be written ends the run.
-  if (reportresult(created, out, err) && created == WriteResult::cannotwrite) return 1;
+  if (report_result(created, out, err) && created == WriteResult::cannot_write) return 1;
 
   Placement placement(data);
   RichnessRow row;
@@ -76,7 +76,7 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* id
     out << iter << ' ';
     out.flush();
     placement.place(ran2, idum, row);
-    if (reportresult(appendrow(fileout, row), out, err)) return 1;
+    if (report_result(append_row(fileout, row), out, err)) return 1;
   }
   out.flush();
   return 0;
@@ -87,7 +87,7 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* id
 int stop(std::istream& in, std::ostream& out, std::ostream& err, const RunError& error) {
   std::ostream& shown = error.problem() == RunError::Problem::totals_differ ? out : err;
   out.flush();
-  shown << error.what() << hitenter(error.problem());
+  shown << error.what() << hit_enter(error.problem());
   shown.flush();
   in.get();
   return 1;
@@ -95,8 +95,8 @@ int stop(std::istream& in, std::ostream& out, std::ostream& err, const RunError&
 
 }  // namespace
 
-int runrichnull(std::istream& in, std::ostream& out, std::ostream& err, ClockReading clock) {
-  std::int32_t first = seedword(clock);
+int run_richnull(std::istream& in, std::ostream& out, std::ostream& err, ClockReading clock) {
+  std::int32_t first = seed_word(clock);
   try {
     return run(in, out, err, &first);
   } catch (const RunError& error) {

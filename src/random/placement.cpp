@@ -21,12 +21,12 @@ void Placement::PresenceBits::resize(std::size_t rows, std::size_t columns) {
   // One slot more than words: a set always writes the next slot, and counts it only when
   // the word was new.
   touched_.assign(words_.size() + 1, 0);
-  ntouched_ = 0;
+  touched_count_ = 0;
 }
 
 void Placement::PresenceBits::clear() {
-  for (std::size_t i = 0; i < ntouched_; ++i) words_[touched_[i]] = 0;
-  ntouched_ = 0;
+  for (std::size_t i = 0; i < touched_count_; ++i) words_[touched_[i]] = 0;
+  touched_count_ = 0;
 }
 
 Placement::Placement(const DataSet& data) : data_(data) {
@@ -40,43 +40,43 @@ Placement::Placement(const DataSet& data) : data_(data) {
     throw std::invalid_argument("placement takes at most " + std::to_string(max_indexed_species) + " species");
   }
   // The pool holds the species one block after the other, in file order.
-  speciesof_.reserve(static_cast<std::size_t>(data.totind));
+  species_of_.reserve(static_cast<std::size_t>(data.totind));
   for (std::size_t species = 0; species < data.abund.size(); ++species) {
-    speciesof_.insert(speciesof_.end(), at(data.abund[species]), static_cast<std::uint16_t>(species));
+    species_of_.insert(species_of_.end(), at(data.abund[species]), static_cast<std::uint16_t>(species));
   }
 
   // A sample outside every group counts towards one more group, which is never shown.
-  groupof_.reserve(at(data.actsites));
-  for (const std::int32_t group : sample_groups(data)) groupof_.push_back(at(group == no_group ? data.groups : group));
+  group_of_.reserve(at(data.actsites));
+  for (const std::int32_t group : sample_groups(data)) group_of_.push_back(at(group == no_group ? data.groups : group));
 
   unplaced_.assign((at(static_cast<std::int32_t>(data.totind)) + 63) / 64, 0);
   open_.assign(at(data.actsites), 0);
-  insample_.resize(at(data.actspp), at(data.actsites));
-  ingroup_.resize(at(data.actspp), at(data.groups) + 1);
-  grouprich_.assign(at(data.groups) + 1, 0);
+  in_sample_.resize(at(data.actspp), at(data.actsites));
+  in_group_.resize(at(data.actspp), at(data.groups) + 1);
+  group_rich_.assign(at(data.groups) + 1, 0);
 }
 
 void Placement::record(std::size_t individual, std::size_t sample, RichnessRow& row) {
-  const std::size_t species = speciesof_[individual];
-  row.siterich[sample] += insample_.set(species, sample);
-  const std::size_t group = groupof_[sample];
-  grouprich_[group] += ingroup_.set(species, group);
+  const std::size_t species = species_of_[individual];
+  row.siterich[sample] += in_sample_.set(species, sample);
+  const std::size_t group = group_of_[sample];
+  group_rich_[group] += in_group_.set(species, group);
 }
 
 void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
   row.siterich.assign(at(data_.actsites), 0);
-  std::fill(grouprich_.begin(), grouprich_.end(), 0);
+  std::fill(group_rich_.begin(), group_rich_.end(), 0);
   room_ = data_.tmpfill;
   for (std::size_t i = 0; i < room_.size(); ++i) open_[i] = room_[i] > 0 ? ~std::uint64_t{0} : 0;
   std::fill(unplaced_.begin(), unplaced_.end(), ~std::uint64_t{0});
-  insample_.clear();
-  ingroup_.clear();
+  in_sample_.clear();
+  in_group_.clear();
 
-  if (data_.totind > 0) drawall(ran2, idum, row);
-  row.grouprich.assign(grouprich_.begin(), grouprich_.end() - 1);
+  if (data_.totind > 0) draw_all(ran2, idum, row);
+  row.grouprich.assign(group_rich_.begin(), group_rich_.end() - 1);
 }
 
-void Placement::drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
+void Placement::draw_all(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
   // Everything the loop needs is a local of the body, so that it stays in registers.
   ran2.draw(idum, [this, &row](auto& next) {
     const auto pool = static_cast<double>(data_.totind);

@@ -40,8 +40,8 @@ class Placement {
       const std::size_t index = bit >> 6;
       const std::uint64_t old = words_[index];
       words_[index] = old | std::uint64_t{1} << (bit & 63);
-      touched_[ntouched_] = static_cast<std::uint32_t>(index);
-      ntouched_ += old == 0;
+      touched_[touched_count_] = static_cast<std::uint32_t>(index);
+      touched_count_ += old == 0;
       return static_cast<std::int32_t>(~old >> (bit & 63) & 1);
     }
     void clear();
@@ -50,21 +50,21 @@ class Placement {
     std::size_t columns_ = 0;
     std::vector<std::uint64_t> words_;
     std::vector<std::uint32_t> touched_;  // the words set since the last clear, one slot per word
-    std::size_t ntouched_ = 0;
+    std::size_t touched_count_ = 0;
   };
 
-  void drawall(Ran2& ran2, std::int32_t* idum, RichnessRow& row);
+  void draw_all(Ran2& ran2, std::int32_t* idum, RichnessRow& row);
   void record(std::size_t individual, std::size_t sample, RichnessRow& row);
 
   const DataSet& data_;
-  std::vector<std::uint16_t> speciesof_;  // species of each individual of the pool
-  std::vector<std::size_t> groupof_;      // group of each sample; one past the last for none
-  std::vector<std::int32_t> room_;        // places left in each sample
-  std::vector<std::uint64_t> open_;       // all ones while a sample has room, else 0
-  std::vector<std::uint64_t> unplaced_;   // one bit per individual of the pool, 1 until placed
-  PresenceBits insample_;                 // species x sample
-  PresenceBits ingroup_;                  // species x (groups + 1)
-  std::vector<std::int32_t> grouprich_;   // species in each group, and in no group
+  std::vector<std::uint16_t> species_of_;  // species of each individual of the pool
+  std::vector<std::size_t> group_of_;      // group of each sample; one past the last for none
+  std::vector<std::int32_t> room_;         // places left in each sample
+  std::vector<std::uint64_t> open_;        // all ones while a sample has room, else 0
+  std::vector<std::uint64_t> unplaced_;    // one bit per individual of the pool, 1 until placed
+  PresenceBits in_sample_;                 // species x sample
+  PresenceBits in_group_;                  // species x (groups + 1)
+  std::vector<std::int32_t> group_rich_;   // species in each group, and in no group
 };
 
 }  // namespace richnull

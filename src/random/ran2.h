@@ -6,14 +6,14 @@
 
 namespace richnull {
 
-namespace ran2detail {
+namespace ran2_detail {
 // 16807^n mod (2^31 - 1): the multiplier that advances the state word n steps at once.
 constexpr std::uint32_t power(int n) {
   std::uint64_t p = 1;
   for (int i = 0; i < n; ++i) p = p * 16807 % 2147483647;
   return static_cast<std::uint32_t>(p);
 }
-}  // namespace ran2detail
+}  // namespace ran2_detail
 
 // The minimal standard congruential generator (multiplier 16807, modulus 2^31 - 1) with
 // its output order shuffled through a 32-entry table. The caller owns the state word and
@@ -42,12 +42,12 @@ class Ran2 {
   Ran2& operator=(const Ran2& other) {
     if (this == &other) return *this;
     for (std::size_t j = 0; j < ntab; ++j) {
-      cells_[j].next = &cells_[other.slotof(other.cells_[j].next)];
+      cells_[j].next = &cells_[other.slot_of(other.cells_[j].next)];
       cells_[ntab + j].value = other.cells_[ntab + j].value;
     }
-    chosen_ = &cells_[other.slotof(other.chosen_)];
+    chosen_ = &cells_[other.slot_of(other.chosen_)];
     iy_ = other.iy_;
-    zeroentry_ = other.zeroentry_;
+    zero_entry_ = other.zero_entry_;
     return *this;
   }
   ~Ran2() = default;
@@ -65,7 +65,7 @@ class Ran2 {
   // body returns; body must not touch them before.
   template <class Body>
   void draw(std::int32_t* idum, Body&& body) {
-    if (zeroentry_) [[unlikely]] {
+    if (zero_entry_) [[unlikely]] {
       drawing<true>(idum, body);
     } else {
       drawing<false>(idum, body);
@@ -79,8 +79,8 @@ class Ran2 {
 
   // The deviate for a table value: the product with am rounded once, then clamped to
   // rnmx (written as a minimum, which is one instruction).
-  static double deviate(std::int32_t tablevalue) {
-    const double r = am * tablevalue;
+  static double deviate(std::int32_t table_value) {
+    const double r = am * table_value;
     return r < rnmx ? r : rnmx;
   }
 
@@ -94,7 +94,7 @@ class Ran2 {
  private:
   static constexpr std::uint32_t multiplier = 16807;
   static constexpr int lag = 4;
-  static constexpr std::uint32_t multiplierlag = ran2detail::power(lag);  // 16807^4 mod (2^31 - 1)
+  static constexpr std::uint32_t multiplier_lag = ran2_detail::power(lag);  // 16807^4 mod (2^31 - 1)
 
   // a x mod (2^31 - 1) for a and x below 2^31. The product has at most 62 bits; adding
   // the bits above bit 31 to the bits below is the reduction modulo a Mersenne prime and
@@ -111,7 +111,7 @@ class Ran2 {
   // are computed side by side.
   static std::array<std::uint64_t, lag> lookahead(std::uint64_t x) {
     static_assert(lag == 4, "lookahead() and the rotation in drawing() hold four states");
-    using ran2detail::power;
+    using ran2_detail::power;
     return {multiply(x, power(1)), multiply(x, power(2)), multiply(x, power(3)), multiply(x, power(4))};
   }
 
@@ -128,7 +128,7 @@ class Ran2 {
   // out last was 0. The value is 0 only after a seeding from -2147483647 or after the state
   // word 2147483647, and both make the state 0 too, so checking the state suffices, except
   // while a 0 that the state word 2147483647 left in the table may still be handed out.
-  template <bool checkvalue, class Body>
+  template <bool check_value, class Body>
   void drawing(std::int32_t* idum, Body& body) {
     // Inside the loop the state stays in 0 ... 2^31 - 1, and 0 stands for "seed first".
     const std::int32_t given = *idum;
@@ -138,7 +138,7 @@ class Ran2 {
     Cell* chosen = chosen_;
     std::array<std::uint64_t, lag> ahead = lookahead(state);
     auto next = [&]() -> double {
-      if (state == 0 || (checkvalue && last == 0)) [[unlikely]] {
+      if (state == 0 || (check_value && last == 0)) [[unlikely]] {
         state = static_cast<std::uint32_t>(initialise(seeding ? given : 0));
         seeding = false;
         last = iy_;
@@ -146,7 +146,7 @@ class Ran2 {
         ahead = lookahead(state);
       }
       state = ahead[0];
-      ahead = {ahead[1], ahead[2], ahead[3], multiply(state, multiplierlag)};
+      ahead = {ahead[1], ahead[2], ahead[3], multiply(state, multiplier_lag)};
       // Hands out the table entry chosen by the last value and puts the new state there.
       Cell* const cell = chosen;
       last = cell[ntab].value;
@@ -160,13 +160,13 @@ class Ran2 {
     iy_ = last;
     chosen_ = chosen;
     // Without the value check, a 0 can only have been stored by the last call.
-    if (checkvalue || state == 0) {
-      zeroentry_ = false;
-      for (std::size_t j = 0; j < ntab; ++j) zeroentry_ = zeroentry_ || cells_[ntab + j].value == 0;
+    if (check_value || state == 0) {
+      zero_entry_ = false;
+      for (std::size_t j = 0; j < ntab; ++j) zero_entry_ = zero_entry_ || cells_[ntab + j].value == 0;
     }
   }
 
-  std::size_t slotof(const Cell* link) const { return static_cast<std::size_t>(link - cells_.data()); }
+  std::size_t slot_of(const Cell* link) const { return static_cast<std::size_t>(link - cells_.data()); }
 
   // Seeds the table from the state word and returns the new state word. Out of line: it
   // runs once per seeding, and inlined into every hot loop it would only crowd the loop.
@@ -179,13 +179,13 @@ class Ran2 {
       word = step(word);
       if (j < ntab) cells_[ntab + static_cast<std::size_t>(j)].value = word;
     }
-    for (std::size_t j = 0; j < ntab; ++j) cells_[j].next = &cells_[linkof(cells_[ntab + j].value)];
+    for (std::size_t j = 0; j < ntab; ++j) cells_[j].next = &cells_[link_of(cells_[ntab + j].value)];
     iy_ = cells_[ntab].value;
-    chosen_ = &cells_[linkof(iy_)];
+    chosen_ = &cells_[link_of(iy_)];
     return word;
   }
 
-  static std::size_t linkof(std::int32_t value) {
+  static std::size_t link_of(std::int32_t value) {
     // Table values are never negative, so the division by 2^26 is a shift.
     return static_cast<std::uint32_t>(value) / static_cast<std::uint32_t>(ndiv);
   }
@@ -196,7 +196,7 @@ class Ran2 {
   std::int32_t iy_ = 0;
   // Whether the table may hold a 0 that a call can hand out. A fresh table is all 0s, but
   // its first call seeds it anyway.
-  bool zeroentry_ = false;
+  bool zero_entry_ = false;
 };
 
 }  // namespace richnull

@@ -10,7 +10,7 @@ ClockReading read_clock() {
   return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::int32_t>(now.tv_nsec / 1000000)};
 }
 
-std::int32_t seedword(ClockReading clock) {
+std::int32_t seed_word(ClockReading clock) {
   // Unsigned arithmetic wraps where 32-bit signed arithmetic would overflow.
   const auto m = static_cast<std::uint32_t>(clock.millitm);
   const auto t = static_cast<std::uint32_t>(clock.time);

@@ -18,6 +18,6 @@ ClockReading read_clock();
 // The generator's first state word, millitm * 100000 - time in 32-bit signed arithmetic.
 // For every reading after early March 1973 it is negative, so the first draw initialises
 // the generator from time - millitm * 100000.
-std::int32_t seedword(ClockReading clock);
+std::int32_t seed_word(ClockReading clock);
 
 }  // namespace richnull

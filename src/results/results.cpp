@@ -16,13 +16,13 @@ namespace richnull {
 namespace {
 
 // The most characters one field can take: a 32-bit count with its sign, and the blank.
-constexpr std::size_t fieldwidth = 12;
+constexpr std::size_t field_width = 12;
 
 // Appends every value followed by one blank. The string grows once to the widest the
 // fields could be, std::to_chars writes into it, and it is cut back to what was written.
-void appendfields(std::string& line, const std::vector<std::int32_t>& values) {
+void append_fields(std::string& line, const std::vector<std::int32_t>& values) {
   const std::size_t start = line.size();
-  line.resize(start + values.size() * fieldwidth);
+  line.resize(start + values.size() * field_width);
   char* cursor = line.data() + start;
   char* const end = line.data() + line.size();
   for (const std::int32_t value : values) {
@@ -32,8 +32,8 @@ void appendfields(std::string& line, const std::vector<std::int32_t>& values) {
   line.resize(static_cast<std::size_t>(cursor - line.data()));
 }
 
-void appendnames(std::string& line, std::string_view word, std::int32_t count) {
-  std::array<char, fieldwidth> digits{};
+void append_names(std::string& line, std::string_view word, std::int32_t count) {
+  std::array<char, field_width> digits{};
   for (std::int32_t i = 1; i <= count; ++i) {
     line += word;
     line.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), i).ptr);
@@ -43,40 +43,40 @@ void appendnames(std::string& line, std::string_view word, std::int32_t count) {
 
 // Writes the whole line into a file opened with flags, then closes it. A failed write or
 // close means lost rows.
-WriteResult openandwrite(const std::string& fileout, int flags, const std::string& line) {
+WriteResult open_and_write(const std::string& fileout, int flags, const std::string& line) {
   const int fd = open_for_writing(fileout, flags);
-  if (fd < 0) return WriteResult::cannotopen;
+  if (fd < 0) return WriteResult::cannot_open;
   const bool written = write_all(fd, line);
   const bool closed = ::close(fd) == 0;
-  return written && closed ? WriteResult::ok : WriteResult::cannotwrite;
+  return written && closed ? WriteResult::ok : WriteResult::cannot_write;
 }
 
 }  // namespace
 
-void formatheader(std::string& line, std::int32_t actsites, std::int32_t groups) {
-  appendnames(line, "SAMPLE_", actsites);
-  appendnames(line, "GROUP_", groups);
+void format_header(std::string& line, std::int32_t actsites, std::int32_t groups) {
+  append_names(line, "SAMPLE_", actsites);
+  append_names(line, "GROUP_", groups);
   line += '\n';
 }
 
-void formatrow(std::string& line, const RichnessRow& row) {
-  appendfields(line, row.siterich);
-  appendfields(line, row.grouprich);
+void format_row(std::string& line, const RichnessRow& row) {
+  append_fields(line, row.siterich);
+  append_fields(line, row.grouprich);
   line += '\n';
 }
 
-WriteResult createresults(const std::string& fileout, std::int32_t actsites, std::int32_t groups) {
+WriteResult create_results(const std::string& fileout, std::int32_t actsites, std::int32_t groups) {
   std::string line;
-  formatheader(line, actsites, groups);
-  return openandwrite(fileout, O_CREAT | O_TRUNC, line);
+  format_header(line, actsites, groups);
+  return open_and_write(fileout, O_CREAT | O_TRUNC, line);
 }
 
-WriteResult appendrow(const std::string& fileout, const RichnessRow& row) {
+WriteResult append_row(const std::string& fileout, const RichnessRow& row) {
   // Reused from row to row, so that a run allocates the line once.
   thread_local std::string line;
   line.clear();
-  formatrow(line, row);
-  return openandwrite(fileout, O_CREAT | O_APPEND, line);
+  format_row(line, row);
+  return open_and_write(fileout, O_CREAT | O_APPEND, line);
 }
 
 }  // namespace richnull

@@ -7,18 +7,18 @@
 
 namespace richnull {
 
-enum class WriteResult { ok, cannotopen, cannotwrite };
+enum class WriteResult { ok, cannot_open, cannot_write };
 
 // The header line: SAMPLE_1 ... SAMPLE_actsites, then GROUP_1 ... GROUP_groups, each
 // followed by one blank, then the line break. Appended to line.
-void formatheader(std::string& line, std::int32_t actsites, std::int32_t groups);
+void format_header(std::string& line, std::int32_t actsites, std::int32_t groups);
 // One row line: every count followed by one blank, then the line break. Appended to line.
-void formatrow(std::string& line, const RichnessRow& row);
+void format_row(std::string& line, const RichnessRow& row);
 
 // Creates or empties fileout and writes the header line into it.
-WriteResult createresults(const std::string& fileout, std::int32_t actsites, std::int32_t groups);
+WriteResult create_results(const std::string& fileout, std::int32_t actsites, std::int32_t groups);
 // Opens fileout for appending, writes one row line and closes it again, so that an
 // interrupted run keeps every finished row.
-WriteResult appendrow(const std::string& fileout, const RichnessRow& row);
+WriteResult append_row(const std::string& fileout, const RichnessRow& row);
 
 }  // namespace richnull

@@ -10,7 +10,7 @@ namespace richnull {
 namespace {
 
 // Large enough that writing costs a few system calls per megabyte of rows.
-constexpr std::size_t blocksize = std::size_t{1} << 20;
+constexpr std::size_t block_size = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ResultsOutput::ResultsOutput(const std::string& name) {
     fd_ = open_for_writing(name, O_CREAT | O_TRUNC);
     owned_ = fd_ >= 0;
   }
-  buffer_.reserve(blocksize);
+  buffer_.reserve(block_size);
 }
 
 ResultsOutput::~ResultsOutput() {
@@ -36,10 +36,10 @@ bool ResultsOutput::flush() {
 
 bool ResultsOutput::write(std::string_view text) {
   if (failed_) return false;
-  if (buffer_.size() + text.size() > blocksize) {
+  if (buffer_.size() + text.size() > block_size) {
     if (!flush()) return false;
     // A block at least as large as the buffer goes out as it is.
-    if (text.size() >= blocksize) {
+    if (text.size() >= block_size) {
       failed_ = !write_all(fd_, text);
       return !failed_;
     }

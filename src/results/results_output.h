@@ -18,7 +18,7 @@ class ResultsOutput {
   ResultsOutput(ResultsOutput&&) = delete;
   ResultsOutput& operator=(ResultsOutput&&) = delete;
 
-  bool isopen() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ >= 0; }
   // Adds text to the file; false once anything could not be written.
   bool write(std::string_view text);
   // Writes what is buffered and closes the file (standard output stays open); false when

@@ -4,7 +4,7 @@
 
 namespace richnull {
 
-std::vector<RichnessColumn> richnesscolumns(const DataSet& data) {
+std::vector<RichnessColumn> richness_columns(const DataSet& data) {
   std::vector<RichnessColumn> columns;
   for (std::size_t i = 0; i < data.tmpfill.size(); ++i) {
     columns.push_back({"SAMPLE_" + std::to_string(i + 1), data.tmpfill[i]});

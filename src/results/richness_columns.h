@@ -16,6 +16,6 @@ struct RichnessColumn {
 
 // The columns of the data set's results file, in file order: the samples, then the groups
 // of consecutive samples.
-std::vector<RichnessColumn> richnesscolumns(const DataSet& data);
+std::vector<RichnessColumn> richness_columns(const DataSet& data);
 
 }  // namespace richnull

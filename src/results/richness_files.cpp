@@ -9,10 +9,10 @@ namespace richnull {
 
 namespace {
 
-std::string resultssource(const std::string& filename) { return "results file \"" + filename + "\""; }
-std::string observedsource(const std::string& filename) { return "observed file \"" + filename + "\""; }
+std::string results_source(const std::string& filename) { return "results file \"" + filename + "\""; }
+std::string observed_source(const std::string& filename) { return "observed file \"" + filename + "\""; }
 
-std::ifstream openinput(const std::string& filename, const std::string& source) {
+std::ifstream open_input(const std::string& filename, const std::string& source) {
   std::ifstream in(filename);
   if (!in.is_open()) throw RunError(RunError::Problem::input_file, "cannot open " + source);
   return in;
@@ -20,27 +20,27 @@ std::ifstream openinput(const std::string& filename, const std::string& source) 
 
 }  // namespace
 
-ResultsTally readresults(std::istream& in, const std::string& filename, const std::vector<RichnessColumn>& columns,
-                         std::int32_t maxrichness) {
+ResultsTally read_results(std::istream& in, const std::string& filename, const std::vector<RichnessColumn>& columns,
+                          std::int32_t max_richness) {
   ResultsTally tally(columns.size());
-  const std::string source = resultssource(filename);
-  readrichnesstable(in, source, columns, maxrichness, [&](const std::vector<std::int32_t>& row) { tally.add(row); });
+  const std::string source = results_source(filename);
+  read_richness_table(in, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) { tally.add(row); });
   if (tally.rows() == 0) throw RunError(RunError::Problem::input_file, source + " holds no rows");
   return tally;
 }
 
-ResultsTally readresultsfile(const std::string& filename, const std::vector<RichnessColumn>& columns,
-                             std::int32_t maxrichness) {
-  std::ifstream in = openinput(filename, resultssource(filename));
-  return readresults(in, filename, columns, maxrichness);
+ResultsTally read_results_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
+                               std::int32_t max_richness) {
+  std::ifstream in = open_input(filename, results_source(filename));
+  return read_results(in, filename, columns, max_richness);
 }
 
-std::vector<std::int32_t> readobserved(std::istream& in, const std::string& filename,
-                                       const std::vector<RichnessColumn>& columns, std::int32_t maxrichness) {
-  const std::string source = observedsource(filename);
+std::vector<std::int32_t> read_observed(std::istream& in, const std::string& filename,
+                                        const std::vector<RichnessColumn>& columns, std::int32_t max_richness) {
+  const std::string source = observed_source(filename);
   std::vector<std::int32_t> observed;
   std::uint64_t rows = 0;
-  readrichnesstable(in, source, columns, maxrichness, [&](const std::vector<std::int32_t>& row) {
+  read_richness_table(in, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) {
     if (++rows > 1)
       throw RunError(RunError::Problem::input_file, source + ", line 3: holds a second row; it must hold exactly one");
     observed = row;
@@ -49,10 +49,10 @@ std::vector<std::int32_t> readobserved(std::istream& in, const std::string& file
   return observed;
 }
 
-std::vector<std::int32_t> readobservedfile(const std::string& filename, const std::vector<RichnessColumn>& columns,
-                                           std::int32_t maxrichness) {
-  std::ifstream in = openinput(filename, observedsource(filename));
-  return readobserved(in, filename, columns, maxrichness);
+std::vector<std::int32_t> read_observed_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
+                                             std::int32_t max_richness) {
+  std::ifstream in = open_input(filename, observed_source(filename));
+  return read_observed(in, filename, columns, max_richness);
 }
 
 }  // namespace richnull

@@ -11,19 +11,19 @@
 namespace richnull {
 
 // The two inputs of the summary, both in the results file's layout and both checked
-// against the data set's columns. maxrichness is the number of species with individuals.
+// against the data set's columns. max_richness is the number of species with individuals.
 // Both throw RunError naming the file.
 
 // A results file: the header and at least one row.
-ResultsTally readresults(std::istream& in, const std::string& filename, const std::vector<RichnessColumn>& columns,
-                         std::int32_t maxrichness);
-ResultsTally readresultsfile(const std::string& filename, const std::vector<RichnessColumn>& columns,
-                             std::int32_t maxrichness);
+ResultsTally read_results(std::istream& in, const std::string& filename, const std::vector<RichnessColumn>& columns,
+                          std::int32_t max_richness);
+ResultsTally read_results_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
+                               std::int32_t max_richness);
 
 // An observed file: the header and exactly one row, the richness found in the field.
-std::vector<std::int32_t> readobserved(std::istream& in, const std::string& filename,
-                                       const std::vector<RichnessColumn>& columns, std::int32_t maxrichness);
-std::vector<std::int32_t> readobservedfile(const std::string& filename, const std::vector<RichnessColumn>& columns,
-                                           std::int32_t maxrichness);
+std::vector<std::int32_t> read_observed(std::istream& in, const std::string& filename,
+                                        const std::vector<RichnessColumn>& columns, std::int32_t max_richness);
+std::vector<std::int32_t> read_observed_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
+                                             std::int32_t max_richness);
 
 }  // namespace richnull

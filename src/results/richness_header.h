@@ -11,7 +11,7 @@ namespace richnull {
 // RunError naming the first column that differs, e.g.
 //   observed file "obs.txt", line 1, column 14: expected "GROUP_2", found "GROUP_3"
 // where `source` is the part before the comma (observed file "obs.txt").
-void checkheader(const std::vector<std::string>& words, const std::vector<RichnessColumn>& columns,
-                 const std::string& source);
+void check_header(const std::vector<std::string>& words, const std::vector<RichnessColumn>& columns,
+                  const std::string& source);
 
 }  // namespace richnull

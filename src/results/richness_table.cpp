@@ -10,7 +10,7 @@ namespace richnull {
 
 namespace {
 
-std::vector<std::string> splitfields(const std::string& line) {
+std::vector<std::string> split_fields(const std::string& line) {
   std::vector<std::string> fields;
   std::size_t at = 0;
   while (at < line.size()) {
@@ -23,7 +23,7 @@ std::vector<std::string> splitfields(const std::string& line) {
   return fields;
 }
 
-bool nextline(std::istream& in, std::string& line) {
+bool next_line(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
@@ -31,18 +31,18 @@ bool nextline(std::istream& in, std::string& line) {
 
 }  // namespace
 
-std::uint64_t readrichnesstable(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
-                                std::int32_t maxrichness,
-                                const std::function<void(const std::vector<std::int32_t>&)>& onrow) {
+std::uint64_t read_richness_table(std::istream& in, const std::string& source,
+                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   std::string line;
-  if (!nextline(in, line)) throw RunError(RunError::Problem::input_file, source + " is empty");
-  checkheader(splitfields(line), columns, source);
+  if (!next_line(in, line)) throw RunError(RunError::Problem::input_file, source + " is empty");
+  check_header(split_fields(line), columns, source);
 
   std::vector<std::int32_t> row(columns.size());
   std::uint64_t rows = 0;
-  for (std::uint64_t lineno = 2; nextline(in, line); ++lineno) {
-    const std::vector<std::string> fields = splitfields(line);
-    const std::string where = source + ", line " + std::to_string(lineno);
+  for (std::uint64_t line_number = 2; next_line(in, line); ++line_number) {
+    const std::vector<std::string> fields = split_fields(line);
+    const std::string where = source + ", line " + std::to_string(line_number);
     if (fields.size() != columns.size()) {
       throw RunError(RunError::Problem::input_file, where + ": expected " + std::to_string(columns.size()) +
                                                         " counts, found " + std::to_string(fields.size()));
@@ -56,14 +56,14 @@ std::uint64_t readrichnesstable(std::istream& in, const std::string& source, con
         // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
         throw RunError(RunError::Problem::input_file, place + "\"" + field + "\" is not a count");
       }
-      if (count > maxrichness) {
+      if (count > max_richness) {
         throw RunError(RunError::Problem::input_file, place + std::to_string(count) + " is more than the " +
-                                                          std::to_string(maxrichness) +
+                                                          std::to_string(max_richness) +
                                                           " species with individuals in the data set");
       }
       row[i] = count;
     }
-    onrow(row);
+    on_row(row);
     ++rows;
   }
   if (in.bad()) throw RunError(RunError::Problem::input_file, source + ": reading failed");

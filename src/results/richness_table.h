@@ -13,11 +13,11 @@ namespace richnull {
 // Reads text laid out as a results file: a header line naming exactly the columns, then
 // one line of as many counts per row. Fields are separated by blanks or tabs; a carriage
 // return before the line break is dropped, so files written on any platform read alike.
-// A count is a plain decimal number of at most maxrichness. Calls onrow for each row and
+// A count is a plain decimal number of at most max_richness. Calls on_row for each row and
 // returns the number of rows. Throws RunError naming the source ("results file
 // \"out.txt\""), the line and, for a bad count, the column.
-std::uint64_t readrichnesstable(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
-                                std::int32_t maxrichness,
-                                const std::function<void(const std::vector<std::int32_t>&)>& onrow);
+std::uint64_t read_richness_table(std::istream& in, const std::string& source,
+                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row);
 
 }  // namespace richnull

@@ -15,8 +15,8 @@ namespace {
 // c % slots.size() from the moment a worker claims it until the taker has used it.
 struct Pipeline {
   std::mutex lock;
-  std::condition_variable madeone;  // the taker waits for the next chunk
-  std::condition_variable tookone;  // workers wait for a free slot
+  std::condition_variable made_one;  // the taker waits for the next chunk
+  std::condition_variable took_one;  // workers wait for a free slot
   std::vector<std::string> texts;
   std::vector<char> ready;
   std::int64_t next = 0;   // next chunk to claim
@@ -31,7 +31,7 @@ void work(Pipeline& p, int worker, std::int64_t chunks, const ChunkMaker& make) 
     std::int64_t chunk = 0;
     {
       std::unique_lock held(p.lock);
-      p.tookone.wait(held, [&] { return p.stop || p.next >= chunks || p.next < p.taken + slots; });
+      p.took_one.wait(held, [&] { return p.stop || p.next >= chunks || p.next < p.taken + slots; });
       if (p.stop || p.next >= chunks) return;
       chunk = p.next++;
     }
@@ -44,19 +44,19 @@ void work(Pipeline& p, int worker, std::int64_t chunks, const ChunkMaker& make) 
       const std::lock_guard held(p.lock);
       if (!p.failure) p.failure = std::current_exception();
       p.stop = true;
-      p.madeone.notify_all();
-      p.tookone.notify_all();
+      p.made_one.notify_all();
+      p.took_one.notify_all();
       return;
     }
     const std::lock_guard held(p.lock);
     p.ready[slot] = 1;
-    p.madeone.notify_all();
+    p.made_one.notify_all();
   }
 }
 
 }  // namespace
 
-bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take) {
+bool run_chunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take) {
   Pipeline p;
   // Enough chunks in flight that no worker waits for the taker, few enough that memory
   // stays small whatever the number of iterations.
@@ -72,25 +72,25 @@ bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const C
       const std::lock_guard held(p.lock);
       p.stop = true;
     }
-    p.tookone.notify_all();
+    p.took_one.notify_all();
     workers.join();
     std::rethrow_exception(refused);
   }
 
   bool complete = true;
-  std::exception_ptr takerfailure;
+  std::exception_ptr taker_failure;
   for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
     const auto slot = static_cast<std::size_t>(chunk % static_cast<std::int64_t>(slots));
     {
       std::unique_lock held(p.lock);
-      p.madeone.wait(held, [&] { return p.stop || p.ready[slot] != 0; });
+      p.made_one.wait(held, [&] { return p.stop || p.ready[slot] != 0; });
       if (p.stop) break;
     }
     bool go = false;
     try {
       go = take(chunk, p.texts[slot]);
     } catch (...) {
-      takerfailure = std::current_exception();
+      taker_failure = std::current_exception();
     }
     const std::lock_guard held(p.lock);
     p.ready[slot] = 0;
@@ -99,11 +99,11 @@ bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const C
       complete = false;
       p.stop = true;
     }
-    p.tookone.notify_all();
+    p.took_one.notify_all();
     if (!go) break;
   }
   workers.join();
-  if (takerfailure) std::rethrow_exception(takerfailure);
+  if (taker_failure) std::rethrow_exception(taker_failure);
   if (p.failure) std::rethrow_exception(p.failure);
   return complete;
 }

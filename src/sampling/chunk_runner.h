@@ -8,7 +8,7 @@ namespace richnull::sampling {
 
 // Iterations per chunk. Part of what a seed means: the chunk boundaries decide which
 // generator draws each iteration, so changing this changes every fast results file.
-inline constexpr std::int64_t chunkiterations = 64;
+inline constexpr std::int64_t chunk_iterations = 64;
 
 // Makes the text of one chunk: worker is the calling thread's number (0 ... threads - 1),
 // for per-thread working tables; the text is appended to out.
@@ -19,6 +19,6 @@ using ChunkTaker = std::function<bool(std::int64_t chunk, const std::string& tex
 // Makes chunks 0 ... chunks - 1 on `threads` worker threads and hands them to take in
 // chunk order, with a bounded number of chunks in flight. Returns false when take
 // stopped the run; rethrows on the calling thread anything a worker threw.
-bool runchunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take);
+bool run_chunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take);
 
 }  // namespace richnull::sampling

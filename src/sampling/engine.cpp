@@ -15,7 +15,7 @@ std::uint64_t mix(std::uint64_t x) {
 
 }  // namespace
 
-Engine chunkengine(std::uint64_t seed, std::uint64_t chunk) {
+Engine chunk_engine(std::uint64_t seed, std::uint64_t chunk) {
   const std::uint64_t a = mix(seed);
   const std::uint64_t b = mix(a ^ mix(chunk));
   const std::uint64_t c = mix(b ^ 0x5851f42d4c957f2dULL);

@@ -13,13 +13,13 @@ using Engine = pcg64;
 // index alone, so that a chunk draws the same numbers whichever thread runs it and
 // whenever. Seed and index go through a strong 64-bit mixer, so that neighbouring seeds
 // and neighbouring chunks start far apart in state and on distinct streams.
-Engine chunkengine(std::uint64_t seed, std::uint64_t chunk);
+Engine chunk_engine(std::uint64_t seed, std::uint64_t chunk);
 
 // A uniform integer in [0, n), n from 1 to 2^32, from uniform 32-bit words: the
 // multiply-and-shift map of a word, without bias because the few words that would
 // favour some results are thrown away.
 template <typename WordSource>
-std::uint32_t mapbelow(std::uint64_t n, WordSource&& word) {
+std::uint32_t map_below(std::uint64_t n, WordSource&& word) {
   std::uint64_t m = static_cast<std::uint64_t>(word()) * n;
   auto low = static_cast<std::uint32_t>(m);
   if (low < n) {
@@ -34,37 +34,37 @@ std::uint32_t mapbelow(std::uint64_t n, WordSource&& word) {
 }
 
 // A uniform integer in [0, n), n from 1 to 2^32, from the high half of one output.
-inline std::uint32_t uniformbelow(Engine& engine, std::uint64_t n) {
-  return mapbelow(n, [&engine] { return static_cast<std::uint32_t>(engine() >> 32); });
+inline std::uint32_t uniform_below(Engine& engine, std::uint64_t n) {
+  return map_below(n, [&engine] { return static_cast<std::uint32_t>(engine() >> 32); });
 }
 
-// Uniform integers in [0, n) as uniformbelow gives them, two from each 64-bit output:
+// Uniform integers in [0, n) as uniform_below gives them, two from each 64-bit output:
 // the shuffle's bounded draws cost half the generator calls.
 class HalfDraws {
  public:
   explicit HalfDraws(Engine& engine) : engine_(engine) {}
 
   std::uint32_t below(std::uint64_t n) {
-    return mapbelow(n, [this] { return next(); });
+    return map_below(n, [this] { return next(); });
   }
 
  private:
   std::uint32_t next() {
-    if (havespare_) {
-      havespare_ = false;
+    if (have_spare_) {
+      have_spare_ = false;
       return static_cast<std::uint32_t>(spare_);
     }
     spare_ = engine_();
-    havespare_ = true;
+    have_spare_ = true;
     return static_cast<std::uint32_t>(spare_ >> 32);
   }
 
   Engine& engine_;
   std::uint64_t spare_ = 0;
-  bool havespare_ = false;
+  bool have_spare_ = false;
 };
 
 // A uniform double in [0, 1) with 53 random bits.
-inline double uniformdouble(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
+inline double uniform_double(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
 
 }  // namespace richnull::sampling

@@ -26,12 +26,12 @@ constexpr double nanos_per_visit = 50.0;
 
 }  // namespace
 
-double permutationcost(const DataSet& data) {
+double permutation_cost(const DataSet& data) {
   const double per_individual = data.totind > cached_individuals ? nanos_per_uncached_shuffle : nanos_per_shuffle;
   return per_individual * static_cast<double>(data.totind) + 2.0 * static_cast<double>(data.actsites);
 }
 
-double sequentialcost(const DataSet& data) {
+double sequential_cost(const DataSet& data) {
   // A species of abundance a stops, on average, after about a/(a+1) of the samples: the
   // last of a random picks of sample.
   double visits = 0;
@@ -41,25 +41,25 @@ double sequentialcost(const DataSet& data) {
   return nanos_per_visit * visits + 2.0 * static_cast<double>(data.actsites);
 }
 
-Strategy choosestrategy(const DataSet& data) {
+Strategy choose_strategy(const DataSet& data) {
   if (data.actspp > max_indexed_species) return Strategy::sequential;
-  return sequentialcost(data) < permutationcost(data) ? Strategy::sequential : Strategy::permutation;
+  return sequential_cost(data) < permutation_cost(data) ? Strategy::sequential : Strategy::permutation;
 }
 
 FastSampler::FastSampler(const DataSet& data, Strategy strategy)
-    : data_(data), strategy_(strategy), groupof_(sample_groups(data)) {
+    : data_(data), strategy_(strategy), group_of_(sample_groups(data)) {
   if (strategy_ == Strategy::permutation) {
     if (data.actspp > max_indexed_species) throw std::length_error("too many species for the permutation");
     pool_.reserve(index(data.totind));
-    shufflelimit_ = data.totind;
+    shuffle_limit_ = data.totind;
     for (std::int32_t j = data.actsites - 1; j >= 0; --j) {
       if (data.tmpfill[index(j)] > 0) {
-        shufflelimit_ = data.totind - data.tmpfill[index(j)];
+        shuffle_limit_ = data.totind - data.tmpfill[index(j)];
         break;
       }
     }
-    samplestamp_.assign(index(data.actspp), 0);
-    groupstamp_.assign(index(data.actspp), 0);
+    sample_stamp_.assign(index(data.actspp), 0);
+    group_stamp_.assign(index(data.actspp), 0);
     restart();
   } else {
     room_.resize(index(data.actsites));
@@ -77,8 +77,8 @@ void FastSampler::restart() {
 std::uint32_t FastSampler::next_stamp() {
   if (++stamp_ == 0) {
     // After 2^32 - 1 stamps: clear once and start again, so that no old stamp matches.
-    std::fill(samplestamp_.begin(), samplestamp_.end(), 0);
-    std::fill(groupstamp_.begin(), groupstamp_.end(), 0);
+    std::fill(sample_stamp_.begin(), sample_stamp_.end(), 0);
+    std::fill(group_stamp_.begin(), group_stamp_.end(), 0);
     stamp_ = 1;
   }
   return stamp_;

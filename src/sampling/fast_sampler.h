@@ -24,11 +24,11 @@ enum class Strategy {
 
 // The strategy expected to be faster on this data set, estimated from its shape alone,
 // so that a seed gives the same results on every machine.
-Strategy choosestrategy(const DataSet& data);
+Strategy choose_strategy(const DataSet& data);
 
 // Estimated cost of one iteration, in nanoseconds of a typical machine.
-double permutationcost(const DataSet& data);
-double sequentialcost(const DataSet& data);
+double permutation_cost(const DataSet& data);
+double sequential_cost(const DataSet& data);
 
 // One placement per call, by the chosen strategy. Working tables are sized once from the
 // data set; a sampler serves one thread.
@@ -63,16 +63,16 @@ class FastSampler {
 
   const DataSet& data_;
   Strategy strategy_;
-  std::vector<std::int32_t> groupof_;  // group of each sample, -1 for samples in none
+  std::vector<std::int32_t> group_of_;  // group of each sample, -1 for samples in none
   // Permutation: one species index per individual, in shuffled order. It is chosen only
   // for at most max_indexed_species species, so 16 bits hold any index and the pool stays
   // in the caches.
   std::vector<std::uint16_t> pool_;
-  std::int64_t shufflelimit_ = 0;  // first slot of the last non-empty sample
+  std::int64_t shuffle_limit_ = 0;  // first slot of the last non-empty sample
   // Permutation: for each species, the stamp of the last sample and the last group in
   // which it was counted; a fresh stamp per sample and per group replaces clearing.
-  std::vector<std::uint32_t> samplestamp_;
-  std::vector<std::uint32_t> groupstamp_;
+  std::vector<std::uint32_t> sample_stamp_;
+  std::vector<std::uint32_t> group_stamp_;
   std::uint32_t stamp_ = 0;
   // Sequential: the room left in each sample.
   std::vector<std::int64_t> room_;
@@ -94,38 +94,38 @@ inline void FastSampler::place_by_permutation(Engine& engine, RichnessRow& row, 
   const auto total = static_cast<std::int64_t>(pool_.size());
   HalfDraws draws(engine);
   std::int64_t slot = 0;
-  std::int32_t currentgroup = -1;
-  std::uint32_t groupmark = 0;
+  std::int32_t current_group = -1;
+  std::uint32_t group_mark = 0;
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
     // The individuals still unshuffled when the last non-empty sample is reached are
     // the ones it gets, in whatever order: no draw is needed there.
-    const std::int64_t shuffleend = std::min(end, shufflelimit_);
-    for (std::int64_t i = slot; i < shuffleend; ++i) {
+    const std::int64_t shuffle_end = std::min(end, shuffle_limit_);
+    for (std::int64_t i = slot; i < shuffle_end; ++i) {
       const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
       std::swap(pool_[at(i)], pool_[at(k)]);
     }
     // Samples outside every group count their group marks on a fresh stamp, into
     // nothing.
-    const std::int32_t g = groupof_[at(j)];
-    if (g < 0 || g != currentgroup) {
-      currentgroup = g;
-      groupmark = next_stamp();
+    const std::int32_t g = group_of_[at(j)];
+    if (g < 0 || g != current_group) {
+      current_group = g;
+      group_mark = next_stamp();
     }
-    const std::uint32_t samplemark = next_stamp();
+    const std::uint32_t sample_mark = next_stamp();
     // Counted without branches: whether a species is new to the sample is a coin toss
     // that no branch predictor guesses.
-    std::int32_t newtosample = 0;
-    std::int32_t newtogroup = 0;
+    std::int32_t new_to_sample = 0;
+    std::int32_t new_to_group = 0;
     for (std::int64_t i = slot; i < end; ++i) {
       const std::size_t species = pool_[at(i)];
-      newtosample += samplestamp_[species] != samplemark;
-      samplestamp_[species] = samplemark;
-      newtogroup += groupstamp_[species] != groupmark;
-      groupstamp_[species] = groupmark;
+      new_to_sample += sample_stamp_[species] != sample_mark;
+      sample_stamp_[species] = sample_mark;
+      new_to_group += group_stamp_[species] != group_mark;
+      group_stamp_[species] = group_mark;
     }
-    row.siterich[at(j)] = newtosample;
-    if (g >= 0) row.grouprich[at(g)] += newtogroup;
+    row.siterich[at(j)] = new_to_sample;
+    if (g >= 0) row.grouprich[at(g)] += new_to_group;
     for (std::int64_t i = slot; i < end; ++i) cell(std::size_t{pool_[at(i)]}, at(j), 1);
     slot = end;
   }
@@ -133,32 +133,32 @@ inline void FastSampler::place_by_permutation(Engine& engine, RichnessRow& row, 
 
 template <class Cell>
 inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Cell& cell) {
-  std::int64_t roomleft = 0;
+  std::int64_t room_left = 0;
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     room_[at(j)] = data_.tmpfill[at(j)];
-    roomleft += data_.tmpfill[at(j)];
+    room_left += data_.tmpfill[at(j)];
   }
   for (std::int32_t s = 0; s < data_.actspp; ++s) {
     std::int64_t left = data_.abund[at(s)];
     if (left == 0) continue;
     // The room in the samples not yet visited for this species.
-    std::int64_t roomahead = roomleft;
-    roomleft -= left;
-    std::int32_t lastgroup = -1;
+    std::int64_t room_ahead = room_left;
+    room_left -= left;
+    std::int32_t last_group = -1;
     for (std::int32_t j = 0; j < data_.actsites && left > 0; ++j) {
       const std::int64_t room = room_[at(j)];
       if (room == 0) continue;
-      roomahead -= room;
+      room_ahead -= room;
       // The species' remaining individuals among the room here and ahead: how many land
       // here is hypergeometric. With no room ahead, all of them do.
-      const std::int64_t here = roomahead == 0 ? left : hypergeometric(engine, room, roomahead, left);
+      const std::int64_t here = room_ahead == 0 ? left : hypergeometric(engine, room, room_ahead, left);
       if (here == 0) continue;
       room_[at(j)] = room - here;
       left -= here;
       ++row.siterich[at(j)];
-      const std::int32_t g = groupof_[at(j)];
-      if (g >= 0 && g != lastgroup) {
-        lastgroup = g;
+      const std::int32_t g = group_of_[at(j)];
+      if (g >= 0 && g != last_group) {
+        last_group = g;
         ++row.grouprich[at(g)];
       }
       cell(at(s), at(j), here);

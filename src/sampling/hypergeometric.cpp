@@ -10,15 +10,15 @@ namespace {
 
 // Covers every count of a data set of up to 65535 individuals; beyond, Stirling's
 // series costs one logarithm.
-constexpr std::int64_t tablesize = 1 << 16;
+constexpr std::int64_t table_size = 1 << 16;
 
-// log(k!) for k < tablesize, summed once; the sums are exact to a few units in the last
+// log(k!) for k < table_size, summed once; the sums are exact to a few units in the last
 // place, far below the acceptance test's needs.
-const std::vector<double>& logfactorials() {
+const std::vector<double>& log_factorials() {
   static const std::vector<double> table = [] {
-    std::vector<double> t(tablesize);
+    std::vector<double> t(table_size);
     long double sum = 0;
-    for (std::int64_t k = 1; k < tablesize; ++k) {
+    for (std::int64_t k = 1; k < table_size; ++k) {
       sum += std::log(static_cast<long double>(k));
       t[static_cast<std::size_t>(k)] = static_cast<double>(sum);
     }
@@ -30,13 +30,13 @@ const std::vector<double>& logfactorials() {
 // Below this many draws (after the symmetries) the urn is simulated item by item: a
 // handful of bounded integers costs less than one attempt of the ratio-of-uniforms
 // method with its four log-factorials.
-constexpr std::int64_t simulatebelow = 16;
+constexpr std::int64_t simulate_below = 16;
 
-// Draws `draws` items one at a time; `draws` is at most simulatebelow.
+// Draws `draws` items one at a time; `draws` is at most simulate_below.
 std::int64_t simulate(Engine& engine, std::int64_t good, std::int64_t total, std::int64_t draws) {
   std::int64_t found = 0;
   for (std::int64_t i = 0; i < draws; ++i) {
-    if (static_cast<std::int64_t>(uniformbelow(engine, static_cast<std::uint64_t>(total - i))) < good - found) {
+    if (static_cast<std::int64_t>(uniform_below(engine, static_cast<std::uint64_t>(total - i))) < good - found) {
       ++found;
     }
   }
@@ -49,7 +49,7 @@ constexpr double d2 = 0.8989161620588988;
 
 // HRUA for an urn whose marked items are the minority (m <= total - m) and at most half
 // of it drawn (n <= total - n).
-std::int64_t ratioofuniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
+std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
   const std::int64_t rest = total - m;
   const double p = static_cast<double>(m) / static_cast<double>(total);
   const double q = static_cast<double>(rest) / static_cast<double>(total);
@@ -60,20 +60,20 @@ std::int64_t ratioofuniforms(Engine& engine, std::int64_t m, std::int64_t total,
   const double h = d1 * std::sqrt(variance + 0.5) + d2;
   const auto mode = static_cast<std::int64_t>(
       std::floor(static_cast<double>(n + 1) * static_cast<double>(m + 1) / static_cast<double>(total + 2)));
-  auto logweight = [&](std::int64_t k) {
-    return logfactorial(k) + logfactorial(m - k) + logfactorial(n - k) + logfactorial(rest - n + k);
+  auto log_weight = [&](std::int64_t k) {
+    return log_factorial(k) + log_factorial(m - k) + log_factorial(n - k) + log_factorial(rest - n + k);
   };
-  const double g = logweight(mode);
+  const double g = log_weight(mode);
   // The support ends at min(n, m); no cut-off in the far tail, so nothing is lost.
   const auto bound = static_cast<double>(std::min(n, m) + 1);
   for (;;) {
-    const double u = uniformdouble(engine);
-    const double v = uniformdouble(engine);
+    const double u = uniform_double(engine);
+    const double v = uniform_double(engine);
     if (u == 0.0) continue;
     const double x = a + h * (v - 0.5) / u;
     if (x < 0.0 || x >= bound) continue;
     const auto k = static_cast<std::int64_t>(x);
-    const double t = g - logweight(k);
+    const double t = g - log_weight(k);
     if (u * (4.0 - u) - 3.0 <= t) return k;  // quick acceptance: below the log's lower bound
     if (u * (u - t) >= 1.0) continue;        // quick rejection: above its upper bound
     if (2.0 * std::log(u) <= t) return k;
@@ -82,33 +82,33 @@ std::int64_t ratioofuniforms(Engine& engine, std::int64_t m, std::int64_t total,
 
 }  // namespace
 
-double logfactorial(std::int64_t k) {
-  if (k < tablesize) return logfactorials()[static_cast<std::size_t>(k)];
-  constexpr double halflog2pi = 0.9189385332046728;
+double log_factorial(std::int64_t k) {
+  if (k < table_size) return log_factorials()[static_cast<std::size_t>(k)];
+  constexpr double half_log_2pi = 0.9189385332046728;
   const auto x = static_cast<double>(k);
   // Stirling's series to the 1/x^3 term; the next term is below 1e-15 here.
-  return (x + 0.5) * std::log(x) - x + halflog2pi + (1.0 / x) * (1.0 / 12.0 - 1.0 / (360.0 * x * x));
+  return (x + 0.5) * std::log(x) - x + half_log_2pi + (1.0 / x) * (1.0 / 12.0 - 1.0 / (360.0 * x * x));
 }
 
 std::int64_t hypergeometric(Engine& engine, std::int64_t good, std::int64_t bad, std::int64_t draws) {
   const std::int64_t total = good + bad;
   // The distribution is symmetric in the marked and the drawn items, and drawing n items
   // leaves total - n undrawn ones: reduce to at most half of the urn marked and drawn.
-  const bool swapmarks = good > bad;
-  const std::int64_t m = swapmarks ? bad : good;
-  const bool swapdraws = draws > total - draws;
-  const std::int64_t n = swapdraws ? total - draws : draws;
+  const bool swap_marks = good > bad;
+  const std::int64_t m = swap_marks ? bad : good;
+  const bool swap_draws = draws > total - draws;
+  const std::int64_t n = swap_draws ? total - draws : draws;
   std::int64_t k = 0;
   if (m == 0 || n == 0) {
     k = 0;
-  } else if (std::min(m, n) < simulatebelow) {
+  } else if (std::min(m, n) < simulate_below) {
     k = simulate(engine, std::max(m, n), total, std::min(m, n));
   } else {
-    k = ratioofuniforms(engine, m, total, n);
+    k = ratio_of_uniforms(engine, m, total, n);
   }
   // k counts the minority marks among the minority draws; undo the two reductions.
-  if (swapdraws) k = m - k;
-  if (swapmarks) k = draws - k;
+  if (swap_draws) k = m - k;
+  if (swap_marks) k = draws - k;
   return k;
 }
 

@@ -14,6 +14,6 @@ namespace richnull::sampling {
 std::int64_t hypergeometric(Engine& engine, std::int64_t good, std::int64_t bad, std::int64_t draws);
 
 // log(k!) for k >= 0: a table for small k, Stirling's series beyond it.
-double logfactorial(std::int64_t k);
+double log_factorial(std::int64_t k);
 
 }  // namespace richnull::sampling

@@ -13,9 +13,9 @@
 
 namespace richnull::sampling {
 
-bool runfast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads, const RowSink& sink) {
-  const Strategy strategy = choosestrategy(data);
-  const std::int64_t chunks = (iterations + chunkiterations - 1) / chunkiterations;
+bool run_fast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads, const RowSink& sink) {
+  const Strategy strategy = choose_strategy(data);
+  const std::int64_t chunks = (iterations + chunk_iterations - 1) / chunk_iterations;
   const int workers = static_cast<int>(std::clamp<std::int64_t>(chunks, 1, threads));
 
   // One sampler and one row per worker, made by the worker itself on first use.
@@ -29,20 +29,20 @@ bool runfast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, i
     WorkerState& state = states[static_cast<std::size_t>(worker)];
     if (!state.sampler) state.sampler = std::make_unique<FastSampler>(data, strategy);
     state.sampler->restart();
-    Engine engine = chunkengine(seed, static_cast<std::uint64_t>(chunk));
-    const std::int64_t end = std::min(iterations, (chunk + 1) * chunkiterations);
-    for (std::int64_t i = chunk * chunkiterations; i < end; ++i) {
+    Engine engine = chunk_engine(seed, static_cast<std::uint64_t>(chunk));
+    const std::int64_t end = std::min(iterations, (chunk + 1) * chunk_iterations);
+    for (std::int64_t i = chunk * chunk_iterations; i < end; ++i) {
       state.sampler->place(engine, state.row);
-      formatrow(out, state.row);
+      format_row(out, state.row);
     }
   };
   const ChunkTaker take = [&](std::int64_t chunk, const std::string& text) {
-    return sink(text, std::min(iterations, (chunk + 1) * chunkiterations));
+    return sink(text, std::min(iterations, (chunk + 1) * chunk_iterations));
   };
-  return runchunks(chunks, workers, make, take);
+  return run_chunks(chunks, workers, make, take);
 }
 
-bool runclassic(const DataSet& data, std::int32_t seed, std::int64_t iterations, const RowSink& sink) {
+bool run_classic(const DataSet& data, std::int32_t seed, std::int64_t iterations, const RowSink& sink) {
   Ran2 ran2;
   std::int32_t word = seed;
   Placement placement(data);
@@ -50,9 +50,9 @@ bool runclassic(const DataSet& data, std::int32_t seed, std::int64_t iterations,
   std::string block;
   for (std::int64_t i = 0; i < iterations; ++i) {
     placement.place(ran2, &word, row);
-    formatrow(block, row);
+    format_row(block, row);
     // Blocks of the fast method's size, so that progress and writing go alike.
-    if ((i + 1) % chunkiterations == 0 || i + 1 == iterations) {
+    if ((i + 1) % chunk_iterations == 0 || i + 1 == iterations) {
       if (!sink(block, i + 1)) return false;
       block.clear();
     }

@@ -12,14 +12,14 @@ namespace richnull::sampling {
 // iterations finished so far; false stops the run.
 using RowSink = std::function<bool(std::string_view rows, std::int64_t done)>;
 
-// The fast method: iterations in chunks of chunkiterations on `threads` threads, each
+// The fast method: iterations in chunks of chunk_iterations on `threads` threads, each
 // chunk with its own generator derived from seed and the chunk's index, by the strategy
 // that suits the data set. The rows are the same for any number of threads. Returns
 // false when sink stopped the run.
-bool runfast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads, const RowSink& sink);
+bool run_fast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads, const RowSink& sink);
 
 // The classic method: the interactive program's placement and generator, on one
 // thread, with the generator's state word starting at seed.
-bool runclassic(const DataSet& data, std::int32_t seed, std::int64_t iterations, const RowSink& sink);
+bool run_classic(const DataSet& data, std::int32_t seed, std::int64_t iterations, const RowSink& sink);
 
 }  // namespace richnull::sampling

@@ -9,7 +9,7 @@ namespace richnull::summary {
 namespace {
 
 // The value at 0-based position rank of the sorted iterations.
-double orderstatistic(const std::vector<std::uint64_t>& histogram, std::uint64_t rank) {
+double order_statistic(const std::vector<std::uint64_t>& histogram, std::uint64_t rank) {
   std::uint64_t seen = 0;
   for (std::size_t v = 0; v < histogram.size(); ++v) {
     seen += histogram[v];
@@ -26,12 +26,12 @@ double quantile(const std::vector<std::uint64_t>& histogram, std::uint64_t rows,
   const std::uint64_t scaled = (rows - 1) * permille;
   const std::uint64_t whole = scaled / 1000;
   const double fraction = static_cast<double>(scaled % 1000) / 1000.0;
-  const double low = orderstatistic(histogram, whole);
+  const double low = order_statistic(histogram, whole);
   if (fraction == 0.0) return low;
-  return low + fraction * (orderstatistic(histogram, whole + 1) - low);
+  return low + fraction * (order_statistic(histogram, whole + 1) - low);
 }
 
-ColumnStats columnstats(const std::vector<std::uint64_t>& histogram) {
+ColumnStats column_stats(const std::vector<std::uint64_t>& histogram) {
   ColumnStats stats;
   std::uint64_t total = 0;
   for (std::size_t v = 0; v < histogram.size(); ++v) {
@@ -54,15 +54,15 @@ ColumnStats columnstats(const std::vector<std::uint64_t>& histogram) {
   return stats;
 }
 
-TailShares tailshares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed) {
-  std::uint64_t atmost = 0;
-  std::uint64_t atleast = 0;
+TailShares tail_shares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed) {
+  std::uint64_t at_most = 0;
+  std::uint64_t at_least = 0;
   for (std::size_t v = 0; v < histogram.size(); ++v) {
-    if (static_cast<std::int64_t>(v) <= observed) atmost += histogram[v];
-    if (static_cast<std::int64_t>(v) >= observed) atleast += histogram[v];
+    if (static_cast<std::int64_t>(v) <= observed) at_most += histogram[v];
+    if (static_cast<std::int64_t>(v) >= observed) at_least += histogram[v];
   }
   const auto shares = static_cast<double>(rows + 1);
-  return {static_cast<double>(atmost + 1) / shares, static_cast<double>(atleast + 1) / shares};
+  return {static_cast<double>(at_most + 1) / shares, static_cast<double>(at_least + 1) / shares};
 }
 
 }  // namespace richnull::summary

@@ -18,7 +18,7 @@ struct ColumnStats {
   double q975 = 0.0;
 };
 
-ColumnStats columnstats(const std::vector<std::uint64_t>& histogram);
+ColumnStats column_stats(const std::vector<std::uint64_t>& histogram);
 
 // The type-7 quantile for p = permille / 1000, computed in exact integer steps.
 double quantile(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::uint32_t permille);
@@ -31,6 +31,6 @@ struct TailShares {
   double upper = 0.0;
 };
 
-TailShares tailshares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed);
+TailShares tail_shares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed);
 
 }  // namespace richnull::summary

@@ -41,15 +41,15 @@ class ExpectedRichness {
   void prepare(const std::vector<std::int64_t>& sizes, int threads);
 
  private:
-  void preparepairs();
-  RichnessMoments computemoments(std::int64_t size) const;
+  void prepare_pairs();
+  RichnessMoments compute_moments(std::int64_t size) const;
 
   std::int64_t totind_ = 0;
   std::int32_t species_ = 0;
-  std::vector<std::int64_t> values_;      // distinct abundances above 0, ascending
-  std::vector<double> counts_;            // species with each of them
-  std::vector<std::int64_t> pairsums_;    // distinct values_[k] + values_[l], ascending
-  std::vector<std::uint32_t> pairindex_;  // for k <= l, at triangle(k, l): index into pairsums_
+  std::vector<std::int64_t> values_;       // distinct abundances above 0, ascending
+  std::vector<double> counts_;             // species with each of them
+  std::vector<std::int64_t> pair_sums_;    // distinct values_[k] + values_[l], ascending
+  std::vector<std::uint32_t> pair_index_;  // for k <= l, at triangle(k, l): index into pair_sums_
   std::unordered_map<std::int64_t, RichnessMoments> cache_;
 };
 

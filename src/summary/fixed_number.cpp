@@ -6,7 +6,7 @@
 
 namespace richnull::summary {
 
-std::string fixednumber(double value, int decimals) {
+std::string fixed_number(double value, int decimals) {
   if (std::isnan(value)) return "NA";
   if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
   std::array<char, 400> text{};

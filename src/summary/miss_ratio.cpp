@@ -8,11 +8,11 @@
 
 namespace richnull::summary {
 
-std::vector<double> logmissratios(std::int64_t totind, std::int64_t size, const std::vector<std::int64_t>& points) {
+std::vector<double> log_miss_ratios(std::int64_t totind, std::int64_t size, const std::vector<std::int64_t>& points) {
   if (size < 0 || size > totind) throw std::out_of_range("subset size outside 0 ... number of individuals");
   std::vector<double> logs;
   logs.reserve(points.size());
-  CompensatedSum logratio;
+  CompensatedSum log_ratio;
   std::int64_t previous = 0;
   const std::int64_t reachable = totind - size;  // the most individuals a subset can miss
   const auto n = static_cast<double>(size);
@@ -26,14 +26,14 @@ std::vector<double> logmissratios(std::int64_t totind, std::int64_t size, const 
     // Every quotient below is above -1: the denominators stay above the numerators
     // because x <= totind - size.
     if (gap <= size) {
-      for (std::int64_t j = previous; j < x; ++j) logratio.add(std::log1p(-n / static_cast<double>(totind - j)));
+      for (std::int64_t j = previous; j < x; ++j) log_ratio.add(std::log1p(-n / static_cast<double>(totind - j)));
     } else {
       const auto g = static_cast<double>(gap);
       const std::int64_t left = totind - previous;
-      for (std::int64_t i = 0; i < size; ++i) logratio.add(std::log1p(-g / static_cast<double>(left - i)));
+      for (std::int64_t i = 0; i < size; ++i) log_ratio.add(std::log1p(-g / static_cast<double>(left - i)));
     }
     previous = x;
-    logs.push_back(logratio.value());
+    logs.push_back(log_ratio.value());
   }
   return logs;
 }

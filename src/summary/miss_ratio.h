@@ -17,6 +17,6 @@ namespace richnull::summary {
 // carried rounding error. Nothing overflows and the log keeps about 15 digits, so that
 // 1 - ratio = -expm1(log) stays exact to the last digits even for ratios near 1. The cost
 // for all points together is at most min(largest point, points * size) terms.
-std::vector<double> logmissratios(std::int64_t totind, std::int64_t size, const std::vector<std::int64_t>& points);
+std::vector<double> log_miss_ratios(std::int64_t totind, std::int64_t size, const std::vector<std::int64_t>& points);
 
 }  // namespace richnull::summary

@@ -4,7 +4,7 @@
 
 namespace richnull::summary {
 
-PlotAxis roundaxis(double largest) {
+PlotAxis round_axis(double largest) {
   if (!(largest > 0.0)) largest = 1.0;
   const double rough = largest / 8.0;
   const double power = std::pow(10.0, std::floor(std::log10(rough)));

@@ -13,6 +13,6 @@ struct PlotAxis {
 };
 
 // The axis for values from 0 to at least largest, with about four to eight steps.
-PlotAxis roundaxis(double largest);
+PlotAxis round_axis(double largest);
 
 }  // namespace richnull::summary

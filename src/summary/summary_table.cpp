@@ -20,31 +20,31 @@ std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, c
   std::vector<SummaryLine> lines;
   lines.reserve(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    SummaryLine line{columns[c], columnstats(tally.histogram(c)), exact.moments(columns[c].size), std::nullopt};
+    SummaryLine line{columns[c], column_stats(tally.histogram(c)), exact.moments(columns[c].size), std::nullopt};
     if (observed != nullptr) {
       const std::int32_t value = (*observed)[c];
       const double z = line.exact.sd > 0.0 ? (value - line.exact.expected) / line.exact.sd
                                            : std::numeric_limits<double>::quiet_NaN();
-      line.fit = ObservedFit{value, z, tailshares(tally.histogram(c), tally.rows(), value)};
+      line.fit = ObservedFit{value, z, tail_shares(tally.histogram(c), tally.rows(), value)};
     }
     lines.push_back(line);
   }
   return lines;
 }
 
-void writesummary(std::ostream& out, const std::vector<SummaryLine>& lines) {
-  const bool withobserved = !lines.empty() && lines.front().fit.has_value();
+void write_summary_table(std::ostream& out, const std::vector<SummaryLine>& lines) {
+  const bool with_observed = !lines.empty() && lines.front().fit.has_value();
   out << "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd";
-  if (withobserved) out << "\tobserved\tz\tp_lower\tp_upper";
+  if (with_observed) out << "\tobserved\tz\tp_lower\tp_upper";
   out << '\n';
   for (const SummaryLine& line : lines) {
-    out << line.column.name << '\t' << line.column.size << '\t' << fixednumber(line.stats.mean) << '\t'
-        << fixednumber(line.stats.sd) << '\t' << fixednumber(line.stats.q025) << '\t' << fixednumber(line.stats.median)
-        << '\t' << fixednumber(line.stats.q975) << '\t' << fixednumber(line.exact.expected) << '\t'
-        << fixednumber(line.exact.sd);
-    if (withobserved) {
-      out << '\t' << line.fit->observed << '\t' << fixednumber(line.fit->z) << '\t'
-          << fixednumber(line.fit->shares.lower) << '\t' << fixednumber(line.fit->shares.upper);
+    out << line.column.name << '\t' << line.column.size << '\t' << fixed_number(line.stats.mean) << '\t'
+        << fixed_number(line.stats.sd) << '\t' << fixed_number(line.stats.q025) << '\t'
+        << fixed_number(line.stats.median) << '\t' << fixed_number(line.stats.q975) << '\t'
+        << fixed_number(line.exact.expected) << '\t' << fixed_number(line.exact.sd);
+    if (with_observed) {
+      out << '\t' << line.fit->observed << '\t' << fixed_number(line.fit->z) << '\t'
+          << fixed_number(line.fit->shares.lower) << '\t' << fixed_number(line.fit->shares.upper);
     }
     out << '\n';
   }

@@ -35,6 +35,6 @@ std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, c
 // richness are integers; every other number has six digits after the point, and NA
 // stands where a value is undefined. The four observed columns appear when the lines
 // carry an observation.
-void writesummary(std::ostream& out, const std::vector<SummaryLine>& lines);
+void write_summary_table(std::ostream& out, const std::vector<SummaryLine>& lines);
 
 }  // namespace richnull::summary

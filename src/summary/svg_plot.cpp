@@ -18,14 +18,14 @@ constexpr double left = 80.0;    // room for the richness ticks and label
 constexpr double right = 270.0;  // room for the legend
 constexpr double top = 50.0;
 constexpr double bottom = 70.0;  // room for the size ticks and label
-constexpr int curvepoints = 400;
+constexpr int curve_points = 400;
 
-const char* const samplecolour = "#1f5fa8";
-const char* const groupcolour = "#c2561a";
-const char* const curvecolour = "#444444";
-const char* const observedcolour = "#111111";
+const char* const sample_colour = "#1f5fa8";
+const char* const group_colour = "#c2561a";
+const char* const curve_colour = "#444444";
+const char* const observed_colour = "#111111";
 
-std::string at(double value) { return fixednumber(value, 1); }
+std::string at(double value) { return fixed_number(value, 1); }
 
 class Frame {
  public:
@@ -40,7 +40,7 @@ class Frame {
   PlotAxis y_;
 };
 
-void writeaxes(std::ostream& out, const Frame& frame) {
+void write_axes(std::ostream& out, const Frame& frame) {
   const double x0 = frame.px(0.0);
   const double x1 = frame.px(frame.x().end);
   const double y0 = frame.py(0.0);
@@ -69,11 +69,11 @@ void writeaxes(std::ostream& out, const Frame& frame) {
   out << "</g>\n<g class=\"ticklabels\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
   for (const double tick : frame.x().ticks()) {
     out << "<text x=\"" << at(frame.px(tick)) << "\" y=\"" << at(y0 + 20.0) << R"(" text-anchor="middle">)"
-        << fixednumber(tick, 0) << "</text>\n";
+        << fixed_number(tick, 0) << "</text>\n";
   }
   for (const double tick : frame.y().ticks()) {
     out << "<text x=\"" << at(x0 - 9.0) << "\" y=\"" << at(frame.py(tick) + 4.0) << R"(" text-anchor="end">)"
-        << fixednumber(tick, 0) << "</text>\n";
+        << fixed_number(tick, 0) << "</text>\n";
   }
   out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
       << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
@@ -83,12 +83,12 @@ void writeaxes(std::ostream& out, const Frame& frame) {
       << ")\">species richness</text>\n</g>\n";
 }
 
-void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
-  out << R"(<polyline class="expected" fill="none" stroke=")" << curvecolour
+void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
+  out << R"(<polyline class="expected" fill="none" stroke=")" << curve_colour
       << R"(" stroke-width="1.5" stroke-dasharray="6 3" points=")";
   std::int64_t previous = -1;
-  for (int i = 0; i <= curvepoints; ++i) {
-    const std::int64_t size = largest * i / curvepoints;
+  for (int i = 0; i <= curve_points; ++i) {
+    const std::int64_t size = largest * i / curve_points;
     if (size == previous) continue;
     previous = size;
     out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(size))) << ',' << at(frame.py(exact.expected(size)));
@@ -96,13 +96,13 @@ void writecurve(std::ostream& out, const Frame& frame, const ExpectedRichness& e
   out << "\"/>\n";
 }
 
-void writecolumn(std::ostream& out, const Frame& frame, const SummaryLine& line) {
+void write_column(std::ostream& out, const Frame& frame, const SummaryLine& line) {
   const bool group = line.column.name.rfind("GROUP_", 0) == 0;
-  const char* colour = group ? groupcolour : samplecolour;
+  const char* colour = group ? group_colour : sample_colour;
   const double x = frame.px(static_cast<double>(line.column.size));
   out << "<g class=\"column\">\n<title>" << line.column.name << ": size " << line.column.size << ", median "
-      << fixednumber(line.stats.median, 1) << ", 95 % of iterations " << fixednumber(line.stats.q025, 1) << " to "
-      << fixednumber(line.stats.q975, 1) << ", expected " << fixednumber(line.exact.expected, 2);
+      << fixed_number(line.stats.median, 1) << ", 95 % of iterations " << fixed_number(line.stats.q025, 1) << " to "
+      << fixed_number(line.stats.q975, 1) << ", expected " << fixed_number(line.exact.expected, 2);
   if (line.fit) out << ", observed " << line.fit->observed;
   out << "</title>\n"
       << R"(<line class="range" x1=")" << at(x) << "\" y1=\"" << at(frame.py(line.stats.q025)) << "\" x2=\"" << at(x)
@@ -113,12 +113,12 @@ void writecolumn(std::ostream& out, const Frame& frame, const SummaryLine& line)
       << "\" stroke-width=\"2\"/>\n";
   if (line.fit) {
     out << R"(<circle class="observed" cx=")" << at(x) << "\" cy=\"" << at(frame.py(line.fit->observed))
-        << R"(" r="3.5" fill=")" << observedcolour << "\" stroke=\"#ffffff\" stroke-width=\"0.8\"/>\n";
+        << R"(" r="3.5" fill=")" << observed_colour << "\" stroke=\"#ffffff\" stroke-width=\"0.8\"/>\n";
   }
   out << "</g>\n";
 }
 
-void writelegend(std::ostream& out, bool withobserved) {
+void write_legend(std::ostream& out, bool with_observed) {
   const double x = width - right + 15.0;
   double y = top + 10.0;
   out << "<g class=\"legend\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
@@ -130,14 +130,14 @@ void writelegend(std::ostream& out, bool withobserved) {
         << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">" << label << "</text>\n";
     y += 30.0;
   };
-  bar(samplecolour, "sample: 2.5-97.5 % and median");
-  bar(groupcolour, "group: 2.5-97.5 % and median");
+  bar(sample_colour, "sample: 2.5-97.5 % and median");
+  bar(group_colour, "group: 2.5-97.5 % and median");
   out << "<line x1=\"" << at(x) << "\" y1=\"" << at(y) << "\" x2=\"" << at(x + 20.0) << "\" y2=\"" << at(y)
-      << "\" stroke=\"" << curvecolour << "\" stroke-width=\"1.5\" stroke-dasharray=\"6 3\"/>\n"
+      << "\" stroke=\"" << curve_colour << "\" stroke-width=\"1.5\" stroke-dasharray=\"6 3\"/>\n"
       << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact expectation</text>\n";
   y += 30.0;
-  if (withobserved) {
-    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="3.5" fill=")" << observedcolour
+  if (with_observed) {
+    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="3.5" fill=")" << observed_colour
         << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed</text>\n";
   }
   out << "</g>\n";
@@ -145,22 +145,22 @@ void writelegend(std::ostream& out, bool withobserved) {
 
 }  // namespace
 
-void writeplot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact) {
+void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact) {
   std::int64_t largest = 0;
   double richest = exact.expected(0);
   std::uint64_t iterations = 0;
-  bool withobserved = false;
+  bool with_observed = false;
   for (const SummaryLine& line : lines) {
     largest = std::max(largest, line.column.size);
     richest = std::max(richest, line.stats.q975);
     if (line.fit) {
       richest = std::max(richest, static_cast<double>(line.fit->observed));
-      withobserved = true;
+      with_observed = true;
     }
     iterations = line.stats.rows;
   }
   richest = std::max(richest, exact.expected(largest));
-  const Frame frame(roundaxis(static_cast<double>(largest)), roundaxis(richest));
+  const Frame frame(round_axis(static_cast<double>(largest)), round_axis(richest));
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" << width << "\" height=\"" << height
@@ -169,12 +169,12 @@ void writeplot(std::ostream& out, const std::vector<SummaryLine>& lines, const E
       << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
       << R"(" font-family="sans-serif" font-size="16" fill="#000000">)"
       << "Species richness of random placements (" << iterations << " iterations) against size</text>\n";
-  writeaxes(out, frame);
-  writecurve(out, frame, exact, largest);
+  write_axes(out, frame);
+  write_curve(out, frame, exact, largest);
   out << "<g class=\"columns\">\n";
-  for (const SummaryLine& line : lines) writecolumn(out, frame, line);
+  for (const SummaryLine& line : lines) write_column(out, frame, line);
   out << "</g>\n";
-  writelegend(out, withobserved);
+  write_legend(out, with_observed);
   out << "</svg>\n";
 }
 

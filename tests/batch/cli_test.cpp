@@ -23,7 +23,7 @@ class BatchProgram : public ::testing::Test {
     dir.write("mismatch.txt", "samples 2 3 4\nspecies a 3 b 5\n");
   }
   ProcessResult run(const std::vector<std::string>& args) const {
-    return testing::runprocess(RICHNULL_BATCH_BINARY, args, "", dir.path());
+    return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
   }
   static std::size_t lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -16,11 +16,11 @@ using testing::TempDir;
 
 TEST(SummaryProgram, WritesResultsSummaryAndPlotForTheMeadowAndReusesTheResults) {
   TempDir dir;
-  const ProcessResult run =
-      testing::runprocess(RICHNULL_BATCH_BINARY,
-                          {"-q", "-s", "20261216", RICHNULL_EXAMPLES "/meadow.txt", "out.txt", "--summary",
-                           "summary.tsv", "--observed", RICHNULL_EXAMPLES "/meadow-observed.txt", "--plot", "null.svg"},
-                          "", dir.path());
+  const ProcessResult run = testing::run_process(
+      RICHNULL_BATCH_BINARY,
+      {"-q", "-s", "20261216", RICHNULL_EXAMPLES "/meadow.txt", "out.txt", "--summary", "summary.tsv", "--observed",
+       RICHNULL_EXAMPLES "/meadow-observed.txt", "--plot", "null.svg"},
+      "", dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "seed: 20261216\n");
   const std::string results = dir.read("out.txt");
@@ -31,10 +31,10 @@ TEST(SummaryProgram, WritesResultsSummaryAndPlotForTheMeadowAndReusesTheResults)
 
   // The same summary again from the results file, without placements, on standard output.
   const ProcessResult reuse =
-      testing::runprocess(RICHNULL_BATCH_BINARY,
-                          {"-q", "--reuse", "--summary", "-", "--observed", RICHNULL_EXAMPLES "/meadow-observed.txt",
-                           RICHNULL_EXAMPLES "/meadow.txt", "out.txt"},
-                          "", dir.path());
+      testing::run_process(RICHNULL_BATCH_BINARY,
+                           {"-q", "--reuse", "--summary", "-", "--observed", RICHNULL_EXAMPLES "/meadow-observed.txt",
+                            RICHNULL_EXAMPLES "/meadow.txt", "out.txt"},
+                           "", dir.path());
   EXPECT_EQ(reuse.status, 0) << reuse.err;
   EXPECT_EQ(reuse.out, summary);
   EXPECT_EQ(dir.read("out.txt"), results);
@@ -42,7 +42,7 @@ TEST(SummaryProgram, WritesResultsSummaryAndPlotForTheMeadowAndReusesTheResults)
 
 TEST(SummaryProgram, EndsWithStatusTwoForObservedWithoutASummary) {
   TempDir dir;
-  const ProcessResult run = testing::runprocess(
+  const ProcessResult run = testing::run_process(
       RICHNULL_BATCH_BINARY, {"--observed", "o.txt", RICHNULL_EXAMPLES "/meadow.txt", "out.txt"}, "", dir.path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--observed: needs --summary or --plot"), std::string::npos) << run.err;

@@ -19,7 +19,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome runwithsummary(std::vector<std::string> args) {
+Outcome run_with_summary(std::vector<std::string> args) {
   args.insert(args.begin(), "richnull-batch");
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -30,24 +30,24 @@ Outcome runwithsummary(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
-std::size_t countlines(const std::string& text) {
+std::size_t count_lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 const std::string meadow = RICHNULL_EXAMPLES "/meadow.txt";
-const std::string meadowobserved = RICHNULL_EXAMPLES "/meadow-observed.txt";
+const std::string meadow_observed = RICHNULL_EXAMPLES "/meadow-observed.txt";
 
 TEST(SummaryOptions, WriteTheResultsTheSummaryAndThePlotInOneRun) {
   TempDir dir;
   const std::string results = (dir.path() / "out.txt").string();
-  const Outcome run = runwithsummary({"-q", "-n", "300", "-s", "11", meadow, results, "--summary",
-                                      (dir.path() / "summary.tsv").string(), "--observed", meadowobserved, "--plot",
-                                      (dir.path() / "null.svg").string()});
+  const Outcome run = run_with_summary({"-q", "-n", "300", "-s", "11", meadow, results, "--summary",
+                                        (dir.path() / "summary.tsv").string(), "--observed", meadow_observed, "--plot",
+                                        (dir.path() / "null.svg").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "seed: 11\n");
-  EXPECT_EQ(countlines(dir.read("out.txt")), 301U);
+  EXPECT_EQ(count_lines(dir.read("out.txt")), 301U);
   const std::string summary = dir.read("summary.tsv");
-  ASSERT_EQ(countlines(summary), 16U);  // header, 12 samples, 3 groups
+  ASSERT_EQ(count_lines(summary), 16U);  // header, 12 samples, 3 groups
   EXPECT_EQ(summary.substr(0, summary.find('\n')),
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper");
   // The first sample of the meadow holds 101 individuals; 14 species were observed there.
@@ -64,7 +64,8 @@ TEST(SummaryOptions, ReuseReadsAnExistingResultsFileAndLeavesItAlone) {
   dir.write("data.txt", "samples 2 2 2 groups 1 2 species a 2 b 1 c 1");
   const std::string iterations = "SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n";
   const std::string results = dir.write("out.txt", iterations);
-  const Outcome run = runwithsummary({"-q", "--reuse", "--summary", "-", (dir.path() / "data.txt").string(), results});
+  const Outcome run =
+      run_with_summary({"-q", "--reuse", "--summary", "-", (dir.path() / "data.txt").string(), results});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"
@@ -82,13 +83,13 @@ TEST(SummaryOptions, StopAtAResultsOrObservedFileThatDoesNotFitTheDataFile) {
   dir.write("obs.txt", "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 GROUP_3 \n1 1 2 1 3 \n");
   const std::string results = (dir.path() / "out.txt").string();
   const std::string observed = (dir.path() / "obs.txt").string();
-  const Outcome bad = runwithsummary({"-q", "--reuse", "--summary", "-", "--observed", observed, data, results});
+  const Outcome bad = run_with_summary({"-q", "--reuse", "--summary", "-", "--observed", observed, data, results});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "seed: 1700000000250\nobserved file \"" + observed +
                          "\", line 1, column 5: expected \"GROUP_2\", found \"GROUP_3\"\n");
   const std::string plot = (dir.path() / "no" / "p.svg").string();
-  const Outcome unopened = runwithsummary({"-q", "--reuse", "--plot", plot, data, results});
+  const Outcome unopened = run_with_summary({"-q", "--reuse", "--plot", plot, data, results});
   EXPECT_EQ(unopened.status, 1);
   EXPECT_EQ(unopened.err, "seed: 1700000000250\ncannot create plot file \"" + plot + "\"\n");
 }
@@ -105,7 +106,7 @@ TEST(SummaryOptions, RefuseCombinationsThatCannotWork) {
       {{"--summary", "-", "--plot", "-", "d.txt", "r.txt"}, "--plot: the summary goes to standard output already"},
   };
   for (const auto& c : cases) {
-    const Outcome run = runwithsummary(c.args);
+    const Outcome run = run_with_summary(c.args);
     EXPECT_EQ(run.status, status_usage) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }

@@ -17,8 +17,8 @@ namespace richnull {
 namespace {
 
 const std::string openfailed = "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
-const std::string badsamples = "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n";
-const std::string badgroups =
+const std::string bad_samples = "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n";
+const std::string bad_groups =
     "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
     "Program terminated.  Hit enter.\n";
 const std::string nospecies = "No 'species' label in input file.  Program terminated.  Hit enter. \n";
@@ -60,12 +60,12 @@ void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.label; }
 const std::vector<BadFile> badfiles = {
     {"EmptyFile", "", "", nospecies},
     {"OnlyWhiteSpace", " \t\r\n\v\f\n", "", nospecies},
-    {"SamplesNotANumber", "samples x 1 species a 1", "", badsamples},
-    {"SamplesMissingAtEnd", "samples\n", "", badsamples},
-    {"SamplesAbove700", "samples 701", "", badsamples},
-    {"SamplesNegative", "samples -1 species", "", badsamples},
-    {"SamplesOutside32Bits", "samples 2147483648", "", badsamples},
-    {"SamplesSignWithoutDigits", "samples - 1", "", badsamples},
+    {"SamplesNotANumber", "samples x 1 species a 1", "", bad_samples},
+    {"SamplesMissingAtEnd", "samples\n", "", bad_samples},
+    {"SamplesAbove700", "samples 701", "", bad_samples},
+    {"SamplesNegative", "samples -1 species", "", bad_samples},
+    {"SamplesOutside32Bits", "samples 2147483648", "", bad_samples},
+    {"SamplesSignWithoutDigits", "samples - 1", "", bad_samples},
     {"ThirdSampleSizeNotANumber", "samples 3 1 2 x species a 3", "", badsample(3)},
     {"SecondSampleSizeNegative", "samples 2 1 -4 species a 3", "", badsample(2)},
     {"SecondSampleSizeMissingAtEnd", "samples 2 5\n", "", badsample(2)},
@@ -74,11 +74,11 @@ const std::vector<BadFile> badfiles = {
     {"SampleSizeOutside32Bits", "samples 2 1 -2147483649 species", "", badsample(2)},
     {"EndsAfterLastSampleSize", "samples 2 3 4", "", nospecies},
     {"EndsAfterLastSampleSizeAndWhiteSpace", "samples 2 3 4 \r\n", "", nospecies},
-    {"GroupsNotANumber", "samples 2 1 1 groups x species a 2", "", badgroups},
-    {"GroupsAboveSamples", "samples 2 1 1 groups 3 1 1 0 species a 2", "", badgroups},
-    {"GroupsNegative", "samples 2 1 1 groups -1 species a 2", "", badgroups},
-    {"GroupsMissingAtEnd", "samples 2 1 1 groups", "", badgroups},
-    {"GroupsWithoutSamples", "data groups 1 0 species a 0", "", badgroups},
+    {"GroupsNotANumber", "samples 2 1 1 groups x species a 2", "", bad_groups},
+    {"GroupsAboveSamples", "samples 2 1 1 groups 3 1 1 0 species a 2", "", bad_groups},
+    {"GroupsNegative", "samples 2 1 1 groups -1 species a 2", "", bad_groups},
+    {"GroupsMissingAtEnd", "samples 2 1 1 groups", "", bad_groups},
+    {"GroupsWithoutSamples", "data groups 1 0 species a 0", "", bad_groups},
     {"SecondGroupSizeNotANumber", "samples 2 1 1 groups 2 1 y species a 2", "", badgroup(2)},
     {"FirstGroupSizeNegative", "samples 2 1 1 groups 1 -1 species a 2", "", badgroup(1)},
     {"GroupSizeMissingAtEnd", "samples 2 1 1 groups 2 1", "", badgroup(2)},
@@ -113,7 +113,7 @@ TEST_P(BadFileTest, StopsWithItsMessageAndWaitsForOneKey) {
   // After the two names and the key that ended the second, the wait takes "X" and leaves "Y".
   std::istringstream in(filein + "\n" + fileout + "\nXY");
   std::ostringstream out, err;
-  const int status = runrichnull(in, out, err, ClockReading{1781568000, 250});
+  const int status = run_richnull(in, out, err, ClockReading{1781568000, 250});
   const std::string rest(std::istreambuf_iterator<char>(in), {});
 
   const std::string prompts_end = "IF FILE EXISTS, IT WILL BE ERASED.\n";
@@ -134,7 +134,7 @@ TEST(Reader, MissingFileStopsWithTheOpenMessage) {
   const testing::TempDir dir;
   std::istringstream in((dir.path() / "absent.txt").string() + "\n" + (dir.path() / "results.txt").string() + "\nXY");
   std::ostringstream out, err;
-  EXPECT_EQ(runrichnull(in, out, err, ClockReading{1781568000, 250}), 1);
+  EXPECT_EQ(run_richnull(in, out, err, ClockReading{1781568000, 250}), 1);
   EXPECT_EQ(err.str(), openfailed);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Y");
   EXPECT_FALSE(dir.exists("results.txt"));
@@ -149,7 +149,7 @@ struct Read {
 Read readtext(const std::string& contents) {
   const testing::TempDir dir;
   std::ostringstream shown;
-  DataSet data = readdata(dir.write("data.txt", contents), shown);
+  DataSet data = read_data(dir.write("data.txt", contents), shown);
   return {std::move(data), shown.str()};
 }
 
@@ -300,7 +300,7 @@ TEST(Reader, ReadsADataFileThatCannotSeek) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&fifo] { std::ofstream(fifo) << "samples 2 3 4 species a 3 b 4"; });
   std::ostringstream shown;
-  const DataSet data = readdata(fifo, shown);
+  const DataSet data = read_data(fifo, shown);
   writer.join();
   expectsame(data, readtext("samples 2 3 4 species a 3 b 4").data);
   EXPECT_EQ(data.actspp, 2);
@@ -308,7 +308,7 @@ TEST(Reader, ReadsADataFileThatCannotSeek) {
 
 TEST(Reader, ExampleFileIsAccepted) {
   std::ostringstream shown;
-  const DataSet data = readdata(RICHNULL_EXAMPLES "/small.txt", shown);
+  const DataSet data = read_data(RICHNULL_EXAMPLES "/small.txt", shown);
   EXPECT_EQ(data.totind, data.totind2);
   EXPECT_GT(data.groups, 0);
   EXPECT_EQ(shown.str(), report(data.actspp, data.totind));

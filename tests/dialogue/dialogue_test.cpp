@@ -15,12 +15,12 @@
 namespace richnull {
 namespace {
 
-const std::string cannotopen = "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
+const std::string cannot_open = "ERROR: Data input file could not be openned.  Program terminated.  Hit enter.\n";
 
 using testing::Console;
 using testing::prompts;
 
-Console run(const std::string& input) { return testing::runconsole(input, ClockReading{1781568000, 250}); }
+Console run(const std::string& input) { return testing::run_console(input, ClockReading{1781568000, 250}); }
 
 TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
   struct Case {
@@ -36,7 +36,7 @@ TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
   for (const Case& c : cases) {
     const Console console = run(c.input);
     EXPECT_EQ(console.out, prompts) << c.input;
-    EXPECT_EQ(console.err, cannotopen) << c.input;
+    EXPECT_EQ(console.err, cannot_open) << c.input;
     EXPECT_EQ(console.rest, c.rest) << c.input;
     EXPECT_EQ(console.status, 1) << c.input;
   }
@@ -45,15 +45,15 @@ TEST(Dialogue, NamesAreWordsAndTheWaitTakesOneKey) {
 TEST(Dialogue, EndOfInputGivesEmptyNamesAndNoWait) {
   const Console console = run("");
   EXPECT_EQ(console.out, prompts);
-  EXPECT_EQ(console.err, cannotopen);
+  EXPECT_EQ(console.err, cannot_open);
   EXPECT_EQ(console.status, 1);
 }
 
 TEST(Dialogue, BinaryKeepsOutputAndErrorsInOrderAndEndsOnEndOfInput) {
   const testing::TempDir dir;
-  const auto r = testing::runprocess(RICHNULL_BINARY, {}, "missing.txt\nout.txt\n", dir.path());
+  const auto r = testing::run_process(RICHNULL_BINARY, {}, "missing.txt\nout.txt\n", dir.path());
   EXPECT_EQ(r.out, prompts);
-  EXPECT_EQ(r.err, cannotopen);
+  EXPECT_EQ(r.err, cannot_open);
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(dir.exists("out.txt"));
 }

@@ -50,7 +50,7 @@ using testing::Console;
 using testing::prompts;
 
 // Runs the program in-process at a fixed clock reading unless another is given.
-Console run(const std::string& input, ClockReading clock = fixedclock) { return testing::runconsole(input, clock); }
+Console run(const std::string& input, ClockReading clock = fixedclock) { return testing::run_console(input, clock); }
 
 // Two samples of size 1, one group of both, one species of abundance 2: the only data set
 // whose rows do not depend on the draws, so the binary's own clock does not matter.
@@ -76,10 +76,10 @@ TEST(EndToEnd, ThreeSamplesNoGroupsMatchesTheReferenceRowForRow) {
   set.abund = {3, 2, 1};
   set.totind = 6;
   std::string expected = "SAMPLE_1 SAMPLE_2 SAMPLE_3 \n";
-  std::int32_t first = seedword(fixedclock);
+  std::int32_t first = seed_word(fixedclock);
   reference::PlainRan2 ran2;
   for (int iter = 0; iter < 10000; ++iter) {
-    const RichnessRow row = reference::literalplacement(set, ran2, &first);
+    const RichnessRow row = reference::literal_placement(set, ran2, &first);
     for (const std::int32_t n : row.siterich) expected += std::to_string(n) + ' ';
     expected += '\n';
   }
@@ -155,28 +155,28 @@ TEST(EndToEnd, GoldenRunByteForByte) {
   // The golden file was written by the literal reference of the placement at this clock
   // reading (tests/golden/make_golden.cpp), not by the program.
   const testing::TempDir dir;
-  const std::string data = std::string(RICHNULL_GOLDEN) + "/" + golden::datafile;
+  const std::string data = std::string(RICHNULL_GOLDEN) + "/" + golden::data_file;
   const std::string results = (dir.path() / "golden-out.txt").string();
   const Console c = run(data + "\n" + results + "\n", golden::clock);
   EXPECT_EQ(c.out, prompts + report(8, 40) + progress());
   EXPECT_EQ(c.err, "");
   EXPECT_EQ(c.status, 0);
-  const std::string expected = slurp(std::string(RICHNULL_GOLDEN) + "/" + golden::resultsfile);
+  const std::string expected = slurp(std::string(RICHNULL_GOLDEN) + "/" + golden::results_file);
   ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(slurp(results) == expected) << "results differ from " << golden::resultsfile;
+  EXPECT_TRUE(slurp(results) == expected) << "results differ from " << golden::results_file;
 }
 
 TEST(EndToEnd, Binary) {
   const testing::TempDir dir;
   dir.write("data.txt", pairdata);
 
-  const auto full = testing::runprocess(RICHNULL_BINARY, {}, "data.txt\nout.txt\n", dir.path());
+  const auto full = testing::run_process(RICHNULL_BINARY, {}, "data.txt\nout.txt\n", dir.path());
   EXPECT_EQ(full.out, prompts + report(1, 2) + progress());
   EXPECT_EQ(full.err, "");
   EXPECT_EQ(full.status, 0);
   EXPECT_EQ(dir.read("out.txt"), pairresults);
 
-  const auto devfull = testing::runprocess(RICHNULL_BINARY, {}, "data.txt\n/dev/full\n", dir.path());
+  const auto devfull = testing::run_process(RICHNULL_BINARY, {}, "data.txt\n/dev/full\n", dir.path());
   EXPECT_EQ(devfull.out, prompts + report(1, 2));
   EXPECT_EQ(devfull.err, "couldn't write output file\n");
   EXPECT_EQ(devfull.status, 1);

@@ -58,17 +58,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::ofstream(folder + "/" + richnull::golden::datafile, std::ios::binary) << datatext(data);
+  std::ofstream(folder + "/" + richnull::golden::data_file, std::ios::binary) << datatext(data);
 
-  std::ofstream results(folder + "/" + richnull::golden::resultsfile, std::ios::binary);
+  std::ofstream results(folder + "/" + richnull::golden::results_file, std::ios::binary);
   for (std::int32_t i = 1; i <= data.actsites; ++i) results << "SAMPLE_" << i << ' ';
   for (std::int32_t j = 1; j <= data.groups; ++j) results << "GROUP_" << j << ' ';
   results << '\n';
 
-  std::int32_t first = richnull::seedword(richnull::golden::clock);
+  std::int32_t first = richnull::seed_word(richnull::golden::clock);
   richnull::reference::PlainRan2 ran2;
   for (int iter = 0; iter < 10000; ++iter) {
-    const richnull::RichnessRow row = richnull::reference::literalplacement(data, ran2, &first);
+    const richnull::RichnessRow row = richnull::reference::literal_placement(data, ran2, &first);
     for (const std::int32_t n : row.siterich) results << n << ' ';
     for (const std::int32_t n : row.grouprich) results << n << ' ';
     results << '\n';

@@ -15,15 +15,15 @@
 namespace richnull {
 namespace {
 
-using testing::makedataset;
-using testing::randomdataset;
+using testing::make_dataset;
+using testing::random_dataset;
 using testing::Shape;
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // What every placement must satisfy, checked on the individuals as the literal placement
 // placed them from the same draws.
-void expectinvariants(const DataSet& d, const std::vector<std::vector<std::int32_t>>& cells, const RichnessRow& row) {
+void expect_invariants(const DataSet& d, const std::vector<std::vector<std::int32_t>>& cells, const RichnessRow& row) {
   std::int32_t present = 0;
   for (std::int32_t s = 0; s < d.actspp; ++s) {
     std::int32_t placed = 0;
@@ -57,7 +57,7 @@ struct Checked {
 
 // Runs the program's placement and the literal one side by side from the same state word
 // and requires the same rows and the same generator state after every iteration.
-void expectsameasliteral(const DataSet& d, std::int32_t seed, int iterations) {
+void expect_same_as_literal(const DataSet& d, std::int32_t seed, int iterations) {
   Placement placement(d);
   Ran2 fast;
   reference::PlainRan2 plain;
@@ -66,14 +66,14 @@ void expectsameasliteral(const DataSet& d, std::int32_t seed, int iterations) {
   RichnessRow row;
   for (int iter = 0; iter < iterations; ++iter) {
     placement.place(fast, &fastword, row);
-    const RichnessRow expected = reference::literalplacement(d, plain, &plainword, &cells);
+    const RichnessRow expected = reference::literal_placement(d, plain, &plainword, &cells);
     ASSERT_EQ(row.siterich, expected.siterich) << "iteration " << iter;
     ASSERT_EQ(row.grouprich, expected.grouprich) << "iteration " << iter;
     ASSERT_EQ(fastword, plainword) << "iteration " << iter;
     ASSERT_EQ(fast.iy(), plain.iy) << "iteration " << iter;
     const auto table = fast.iv();
     ASSERT_TRUE(std::equal(table.begin(), table.end(), plain.iv)) << "iteration " << iter;
-    ASSERT_NO_FATAL_FAILURE(expectinvariants(d, cells, row)) << "iteration " << iter;
+    ASSERT_NO_FATAL_FAILURE(expect_invariants(d, cells, row)) << "iteration " << iter;
   }
 }
 
@@ -112,9 +112,9 @@ TEST(Placement, SameAsLiteralOnGeneratedDataSets) {
         shape.individuals = shape.individuals == 0 ? 0 : vary(shape.individuals, 1);
         if (!shape.zeros) shape.individuals = std::max({shape.individuals, shape.samples, shape.species});
       }
-      const DataSet d = randomdataset(rng, shape);
+      const DataSet d = random_dataset(rng, shape);
       const std::int32_t seed = round == 0 ? seeds[datasets % 6] : -static_cast<std::int32_t>(rng() >> 1);
-      ASSERT_NO_FATAL_FAILURE(expectsameasliteral(d, seed, 50))
+      ASSERT_NO_FATAL_FAILURE(expect_same_as_literal(d, seed, 50))
           << "data set " << datasets << ": " << d.actsites << " samples, " << d.actspp << " species, " << d.totind
           << " individuals, " << d.groups << " groups, seed " << seed;
       ++datasets;
@@ -130,11 +130,11 @@ TEST(Placement, DeterminedShapes) {
     RichnessRow row;  // the row of every iteration
   };
   const Case cases[] = {
-      {"no individuals", makedataset({0, 0}, {0, 0, 0}, {2}), {{0, 0}, {0}}},
-      {"one sample holds all", makedataset({12}, {5, 0, 4, 3}), {{3}, {}}},
-      {"one species", makedataset({3, 0, 2}, {5}, {1, 2}), {{1, 0, 1}, {1, 1}}},
-      {"a group of all samples", makedataset({2, 3, 4}, {1, 0, 6, 2}, {3}), {{}, {3}}},
-      {"groups leaving samples out", makedataset({1, 1, 1, 1}, {4}, {1, 1}), {{1, 1, 1, 1}, {1, 1}}},
+      {"no individuals", make_dataset({0, 0}, {0, 0, 0}, {2}), {{0, 0}, {0}}},
+      {"one sample holds all", make_dataset({12}, {5, 0, 4, 3}), {{3}, {}}},
+      {"one species", make_dataset({3, 0, 2}, {5}, {1, 2}), {{1, 0, 1}, {1, 1}}},
+      {"a group of all samples", make_dataset({2, 3, 4}, {1, 0, 6, 2}, {3}), {{}, {3}}},
+      {"groups leaving samples out", make_dataset({1, 1, 1, 1}, {4}, {1, 1}), {{1, 1, 1, 1}, {1, 1}}},
   };
   for (const Case& c : cases) {
     Placement placement(c.data);
@@ -154,14 +154,14 @@ TEST(Placement, DeterminedShapes) {
 // Data sets on which the rejection loop would never end, or that the tables cannot hold,
 // are refused when the placement is set up.
 TEST(Placement, RefusesDataSetsItCannotPlace) {
-  DataSet unequal = makedataset({3, 2}, {4, 1});
+  DataSet unequal = make_dataset({3, 2}, {4, 1});
   unequal.totind2 = 6;
-  DataSet toomany = makedataset({8333334}, {8333334});
-  DataSet toomanyspecies = makedataset({65537}, std::vector<std::int32_t>(65537, 1));
+  DataSet toomany = make_dataset({8333334}, {8333334});
+  DataSet toomanyspecies = make_dataset({65537}, std::vector<std::int32_t>(65537, 1));
   for (const DataSet* d : {&unequal, &toomany, &toomanyspecies}) {
     EXPECT_THROW(Placement{*d}, std::invalid_argument) << d->actspp << " species";
   }
-  EXPECT_NO_THROW(Placement{makedataset({65536}, std::vector<std::int32_t>(65536, 1))});
+  EXPECT_NO_THROW(Placement{make_dataset({65536}, std::vector<std::int32_t>(65536, 1))});
 }
 
 // Exact expected richness of a random subset of n of the N individuals.
@@ -181,8 +181,8 @@ double expectedrichness(const std::vector<std::int32_t>& abund, std::int64_t n) 
 // A placement that agrees with the literal one but is biased in both would still be
 // caught here: the means must match the exact expectation.
 TEST(Placement, MeanRichnessMatchesExactExpectation) {
-  const DataSet d = makedataset({30, 5, 60, 45, 20, 80, 10, 50},
-                                {70, 60, 40, 30, 25, 20, 15, 10, 8, 6, 5, 4, 3, 2, 1, 1, 0, 0, 0, 0}, {3, 2, 2});
+  const DataSet d = make_dataset({30, 5, 60, 45, 20, 80, 10, 50},
+                                 {70, 60, 40, 30, 25, 20, 15, 10, 8, 6, 5, 4, 3, 2, 1, 1, 0, 0, 0, 0}, {3, 2, 2});
   const std::int32_t columns = d.actsites + d.groups;
   std::vector<std::int64_t> sizes(d.tmpfill.begin(), d.tmpfill.end());
   for (std::int32_t g = 0, start = 0; g < d.groups; start += d.sitegroup[at(g)], ++g) {

@@ -19,17 +19,17 @@ TEST(Seedword, MillisecondsTimesHundredThousandMinusSeconds) {
            Case{{2147483647, 0}, -2147483647},
            Case{{2147483647, 999}, 99900000 - 2147483647},
        }) {
-    EXPECT_EQ(seedword(c.clock), c.word) << c.clock.time << " s " << c.clock.millitm << " ms";
+    EXPECT_EQ(seed_word(c.clock), c.word) << c.clock.time << " s " << c.clock.millitm << " ms";
   }
 }
 
 TEST(Seedword, ReadingsHundredThousandSecondsAndOneMillisecondApartAgree) {
-  EXPECT_EQ(seedword({1781568000, 250}), seedword({1781668000, 251}));
+  EXPECT_EQ(seed_word({1781568000, 250}), seed_word({1781668000, 251}));
 }
 
 TEST(Seedword, WrapsLikeThirtyTwoBitArithmeticPast2038) {
   // 2^31 seconds no longer fits; the word wraps as 32-bit arithmetic does.
-  EXPECT_EQ(seedword({2147483648LL, 0}), INT32_MIN);
+  EXPECT_EQ(seed_word({2147483648LL, 0}), INT32_MIN);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace richnull::reference {
 
-RichnessRow literalplacement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum,
-                             std::vector<std::vector<std::int32_t>>* cells) {
+RichnessRow literal_placement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum,
+                              std::vector<std::vector<std::int32_t>>* cells) {
   const std::int32_t actspp = data.actspp;
   const std::int32_t actsites = data.actsites;
   const auto totind = static_cast<std::int32_t>(data.totind);

@@ -13,7 +13,7 @@ namespace richnull::reference {
 // individual, a freshly cleared species-by-sample matrix, the rejection loop with both
 // draws on every attempt, and the two tallies by scanning the matrix. cells, when given,
 // receives the matrix: the individuals of each species in each sample.
-RichnessRow literalplacement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum,
-                             std::vector<std::vector<std::int32_t>>* cells = nullptr);
+RichnessRow literal_placement(const DataSet& data, PlainRan2& ran2, std::int32_t* idum,
+                              std::vector<std::vector<std::int32_t>>* cells = nullptr);
 
 }  // namespace richnull::reference

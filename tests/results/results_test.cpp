@@ -25,7 +25,7 @@ TEST(ResultsFormat, HeaderNamesEverySampleThenEveryGroup) {
                 "SAMPLE_10 SAMPLE_11 SAMPLE_12 GROUP_1 GROUP_2 \n"},
        }) {
     std::string line = "kept";
-    formatheader(line, c.actsites, c.groups);
+    format_header(line, c.actsites, c.groups);
     EXPECT_EQ(line, "kept" + c.header) << c.actsites << " samples, " << c.groups << " groups";
   }
 }
@@ -43,7 +43,7 @@ TEST(ResultsFormat, RowIsEveryCountFollowedByOneBlank) {
            Case{{{INT32_MAX, 6000}, {INT32_MIN}}, "2147483647 6000 -2147483648 \n"},
        }) {
     std::string line = "kept";
-    formatrow(line, c.row);
+    format_row(line, c.row);
     EXPECT_EQ(line, "kept" + c.line);
   }
 }
@@ -63,7 +63,7 @@ TEST(ResultsFormat, WideRowMatchesFieldByField) {
     expected += std::to_string(g * 273) + ' ';
   }
   std::string line;
-  formatrow(line, row);
+  format_row(line, row);
   EXPECT_EQ(line, expected + '\n');
 }
 
@@ -71,18 +71,18 @@ TEST(ResultsFile, CreateEmptiesAndAppendKeeps) {
   const testing::TempDir dir;
   const std::string file = dir.write("out.txt", "old contents that must go\nand this line too\n");
 
-  ASSERT_EQ(createresults(file, 2, 1), WriteResult::ok);
+  ASSERT_EQ(create_results(file, 2, 1), WriteResult::ok);
   EXPECT_EQ(dir.read("out.txt"), "SAMPLE_1 SAMPLE_2 GROUP_1 \n");
 
-  ASSERT_EQ(appendrow(file, {{1, 2}, {3}}), WriteResult::ok);
-  ASSERT_EQ(appendrow(file, {{10, 0}, {10}}), WriteResult::ok);
+  ASSERT_EQ(append_row(file, {{1, 2}, {3}}), WriteResult::ok);
+  ASSERT_EQ(append_row(file, {{10, 0}, {10}}), WriteResult::ok);
   EXPECT_EQ(dir.read("out.txt"), "SAMPLE_1 SAMPLE_2 GROUP_1 \n1 2 3 \n10 0 10 \n");
 }
 
 TEST(ResultsFile, AppendCreatesAMissingFileWithoutHeader) {
   const testing::TempDir dir;
   const std::string file = (dir.path() / "gone.txt").string();
-  ASSERT_EQ(appendrow(file, {{5}, {}}), WriteResult::ok);
+  ASSERT_EQ(append_row(file, {{5}, {}}), WriteResult::ok);
   EXPECT_EQ(dir.read("gone.txt"), "5 \n");
 }
 
@@ -91,8 +91,8 @@ TEST(ResultsFile, NewFileGetsTheModeTheUmaskAllows) {
   const mode_t mask = umask(022);
   const std::string created = (dir.path() / "created.txt").string();
   const std::string appended = (dir.path() / "appended.txt").string();
-  const WriteResult c = createresults(created, 1, 0);
-  const WriteResult a = appendrow(appended, {{1}, {}});
+  const WriteResult c = create_results(created, 1, 0);
+  const WriteResult a = append_row(appended, {{1}, {}});
   umask(mask);
   ASSERT_EQ(c, WriteResult::ok);
   ASSERT_EQ(a, WriteResult::ok);
@@ -106,17 +106,17 @@ TEST(ResultsFile, NewFileGetsTheModeTheUmaskAllows) {
 TEST(ResultsFile, FolderThatDoesNotExistCannotBeOpened) {
   const testing::TempDir dir;
   const std::string file = (dir.path() / "no-such-folder" / "out.txt").string();
-  EXPECT_EQ(createresults(file, 3, 0), WriteResult::cannotopen);
-  EXPECT_EQ(appendrow(file, {{1, 2, 3}, {}}), WriteResult::cannotopen);
-  EXPECT_EQ(createresults("", 3, 0), WriteResult::cannotopen);
+  EXPECT_EQ(create_results(file, 3, 0), WriteResult::cannot_open);
+  EXPECT_EQ(append_row(file, {{1, 2, 3}, {}}), WriteResult::cannot_open);
+  EXPECT_EQ(create_results("", 3, 0), WriteResult::cannot_open);
 }
 
 TEST(ResultsFile, FullDeviceCannotBeWritten) {
   // /dev/full opens fine and fails every write, like a full disk.
-  EXPECT_EQ(createresults("/dev/full", 3, 0), WriteResult::cannotwrite);
-  EXPECT_EQ(appendrow("/dev/full", {{1, 2, 3}, {}}), WriteResult::cannotwrite);
+  EXPECT_EQ(create_results("/dev/full", 3, 0), WriteResult::cannot_write);
+  EXPECT_EQ(append_row("/dev/full", {{1, 2, 3}, {}}), WriteResult::cannot_write);
   // Even a header that is only a line break must reach the file.
-  EXPECT_EQ(createresults("/dev/full", 0, 0), WriteResult::cannotwrite);
+  EXPECT_EQ(create_results("/dev/full", 0, 0), WriteResult::cannot_write);
 }
 
 }  // namespace

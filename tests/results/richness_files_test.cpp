@@ -11,7 +11,7 @@ namespace richnull {
 namespace {
 
 // Three samples of 1, 1 and 2 individuals; groups of 1 and 2 samples; 3 species.
-const char* const threesamples = "samples 3 1 1 2 groups 2 1 2 species a 2 b 1 c 1";
+const char* const three_samples = "samples 3 1 1 2 groups 2 1 2 species a 2 b 1 c 1";
 const char* const header = "SAMPLE_1 SAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2 \n";
 
 enum class Kind { results, observed };
@@ -29,13 +29,13 @@ class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFiles, StopWithAMessageNamingTheFileLineAndColumn) {
   const BadFile& bad = GetParam();
-  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
   std::istringstream in(bad.text);
   try {
     if (bad.kind == Kind::results) {
-      readresults(in, "r.txt", columns, 3);
+      read_results(in, "r.txt", columns, 3);
     } else {
-      readobserved(in, "o.txt", columns, 3);
+      read_observed(in, "o.txt", columns, 3);
     }
     FAIL() << "accepted";
   } catch (const RunError& error) {
@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
 
 TEST(RichnessFiles, ReadBlanksTabsAndCarriageReturnsAlike) {
-  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
   std::istringstream in("SAMPLE_1\tSAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2\r\n1 1 2 1 2 \r\n0\t1  1 0 2\r\n");
-  const ResultsTally tally = readresults(in, "r.txt", columns, 3);
+  const ResultsTally tally = read_results(in, "r.txt", columns, 3);
   ASSERT_EQ(tally.rows(), 2U);
   EXPECT_EQ(tally.histogram(0), (std::vector<std::uint64_t>{1, 1}));
   EXPECT_EQ(tally.histogram(2), (std::vector<std::uint64_t>{0, 1, 1}));
@@ -84,9 +84,9 @@ TEST(RichnessFiles, ReadBlanksTabsAndCarriageReturnsAlike) {
 }
 
 TEST(RichnessFiles, NameAFileThatCannotBeOpened) {
-  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
   try {
-    readobservedfile("/nonexistent/o.txt", columns, 3);
+    read_observed_file("/nonexistent/o.txt", columns, 3);
     FAIL() << "opened";
   } catch (const RunError& error) {
     EXPECT_STREQ(error.what(), "cannot open observed file \"/nonexistent/o.txt\"");
@@ -94,7 +94,7 @@ TEST(RichnessFiles, NameAFileThatCannotBeOpened) {
 }
 
 TEST(RichnessColumns, SizeGroupsByTheirConsecutiveSamples) {
-  const std::vector<RichnessColumn> columns = richnesscolumns(testing::dataset(threesamples));
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
   ASSERT_EQ(columns.size(), 5U);
   EXPECT_EQ(columns[3].name, "GROUP_1");
   EXPECT_EQ(columns[3].size, 1);

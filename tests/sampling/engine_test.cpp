@@ -10,7 +10,7 @@ namespace richnull::sampling {
 namespace {
 
 TEST(ChunkEngine, DependsOnSeedAndChunkAlone) {
-  auto first = [](std::uint64_t seed, std::uint64_t chunk) { return chunkengine(seed, chunk)(); };
+  auto first = [](std::uint64_t seed, std::uint64_t chunk) { return chunk_engine(seed, chunk)(); };
   EXPECT_EQ(first(7, 3), first(7, 3));
   EXPECT_NE(first(7, 3), first(7, 4));
   EXPECT_NE(first(7, 3), first(8, 3));
@@ -22,12 +22,12 @@ TEST(ChunkEngine, DependsOnSeedAndChunkAlone) {
 TEST(UniformBelow, EveryValueIsEquallyLikely) {
   for (const std::uint64_t n : {1u, 2u, 3u, 7u, 10u, 1000u}) {
     for (const bool halves : {false, true}) {
-      Engine engine = chunkengine(n, halves);
+      Engine engine = chunk_engine(n, halves);
       HalfDraws draws(engine);
       constexpr int count = 100000;
       std::vector<double> seen(n, 0);
       for (int i = 0; i < count; ++i) {
-        const std::uint32_t v = halves ? draws.below(n) : uniformbelow(engine, n);
+        const std::uint32_t v = halves ? draws.below(n) : uniform_below(engine, n);
         ASSERT_LT(v, n);
         seen[v] += 1;
       }

@@ -37,7 +37,7 @@ std::vector<testing::ColumnSums> columns(const DataSet& data, int iterations,
 // standard errors for iterations draws: of the mean from the exact variance, of the
 // variance from the observed fourth central moment. A column whose exact variance is
 // 0 must be constant at its exact mean.
-void expectexactmoments(const DataSet& data, int iterations, const std::vector<testing::ColumnSums>& sums) {
+void expect_exact_moments(const DataSet& data, int iterations, const std::vector<testing::ColumnSums>& sums) {
   const auto exact = testing::exactmoments(data);
   ASSERT_EQ(sums.size(), exact.size());
   const double n = iterations;
@@ -67,10 +67,10 @@ class FastSamplerShapes : public ::testing::TestWithParam<std::tuple<NamedData, 
 TEST_P(FastSamplerShapes, ColumnsHaveTheExactMeanAndVariance) {
   const auto& [shape, strategy] = GetParam();
   FastSampler sampler(shape.data, strategy.strategy);
-  Engine engine = chunkengine(97, 3);
+  Engine engine = chunk_engine(97, 3);
   constexpr int iterations = 20000;
   const auto sums = columns(shape.data, iterations, [&](RichnessRow& row) { sampler.place(engine, row); });
-  expectexactmoments(shape.data, iterations, sums);
+  expect_exact_moments(shape.data, iterations, sums);
 }
 
 // Every placement keeps each species' abundance and each sample's size, and its row is
@@ -79,7 +79,7 @@ TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
   const auto& [shape, strategy] = GetParam();
   const DataSet& d = shape.data;
   FastSampler sampler(d, strategy.strategy);
-  Engine engine = chunkengine(5, 8);
+  Engine engine = chunk_engine(5, 8);
   RichnessRow row;
   std::vector<std::int32_t> table;
   const auto sites = static_cast<std::size_t>(d.actsites);
@@ -127,7 +127,7 @@ TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndStrategies, FastSamplerShapes,
-                         ::testing::Combine(::testing::ValuesIn(testing::testshapes()),
+                         ::testing::Combine(::testing::ValuesIn(testing::test_shapes()),
                                             ::testing::Values(StrategyCase{"permutation", Strategy::permutation},
                                                               StrategyCase{"sequential", Strategy::sequential})),
                          [](const auto& testinfo) {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(ShapesAndStrategies, FastSamplerShapes,
 // The interactive program's placement samples the same distribution: the same exact
 // moments hold for it, on the shapes small enough for its rejection loop.
 TEST(ClassicPlacement, ColumnsHaveTheExactMeanAndVariance) {
-  for (const NamedData& shape : testing::testshapes()) {
+  for (const NamedData& shape : testing::test_shapes()) {
     if (shape.data.totind > 100) continue;
     SCOPED_TRACE(shape.name);
     Placement placement(shape.data);
@@ -146,7 +146,7 @@ TEST(ClassicPlacement, ColumnsHaveTheExactMeanAndVariance) {
     std::int32_t word = -123456789;
     constexpr int iterations = 10000;
     const auto sums = columns(shape.data, iterations, [&](RichnessRow& row) { placement.place(ran2, &word, row); });
-    expectexactmoments(shape.data, iterations, sums);
+    expect_exact_moments(shape.data, iterations, sums);
   }
 }
 
@@ -159,7 +159,7 @@ std::map<std::int64_t, double> histogram(const testing::ColumnSums& column) {
 // The whole distribution of every column, not only its first two moments: classic
 // against each fast strategy, by a chi-square test of homogeneity at the 1e-6 level.
 TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
-  const DataSet data = testing::testshapes()[0].data;
+  const DataSet data = testing::test_shapes()[0].data;
   constexpr int iterations = 10000;
   Placement placement(data);
   Ran2 ran2;
@@ -167,7 +167,7 @@ TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
   const auto classic = columns(data, iterations, [&](RichnessRow& row) { placement.place(ran2, &word, row); });
   for (const Strategy strategy : {Strategy::permutation, Strategy::sequential}) {
     FastSampler sampler(data, strategy);
-    Engine engine = chunkengine(11, 0);
+    Engine engine = chunk_engine(11, 0);
     const auto fast = columns(data, iterations, [&](RichnessRow& row) { sampler.place(engine, row); });
     for (std::size_t c = 0; c < fast.size(); ++c) {
       const testing::ChiSquare test = testing::homogeneity(histogram(classic[c]), histogram(fast[c]));
@@ -182,11 +182,11 @@ TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsG
   // 20 samples of 50000 individuals of 100 species: shuffling a million individuals
   // costs far more than 2000 hypergeometric draws.
   std::vector<std::int32_t> abund(100, 10000);
-  EXPECT_EQ(choosestrategy(testing::makedata(std::vector<std::int32_t>(20, 50000), {}, abund)), Strategy::sequential);
+  EXPECT_EQ(choose_strategy(testing::make_data(std::vector<std::int32_t>(20, 50000), {}, abund)), Strategy::sequential);
   // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
   // hypergeometric draw for nearly every species and sample.
   EXPECT_EQ(
-      choosestrategy(testing::makedata(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
+      choose_strategy(testing::make_data(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
       Strategy::permutation);
 }
 

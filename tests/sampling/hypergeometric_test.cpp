@@ -36,7 +36,7 @@ class Hypergeometric : public ::testing::TestWithParam<Urn> {};
 TEST_P(Hypergeometric, MatchesTheExactDistribution) {
   const auto [good, bad, draws] = GetParam();
   constexpr int variates = 40000;
-  Engine engine = chunkengine(20240601, static_cast<std::uint64_t>(good * 31 + bad * 7 + draws));
+  Engine engine = chunk_engine(20240601, static_cast<std::uint64_t>(good * 31 + bad * 7 + draws));
   const std::int64_t lowest = std::max<std::int64_t>(0, draws - bad);
   const std::int64_t highest = std::min(draws, good);
   std::vector<double> counts(static_cast<std::size_t>(highest - lowest + 1), 0);
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Urns, Hypergeometric,
 TEST(LogFactorial, AgreesWithTheGammaFunctionOnBothSidesOfTheTable) {
   for (const std::int64_t k : {0, 1, 2, 10, 254, 255, 256, 257, 1000, 123456, 8333333}) {
     const double exact = static_cast<double>(std::lgammal(static_cast<long double>(k) + 1));
-    EXPECT_NEAR(logfactorial(k), exact, 1e-13 * std::max(1.0, exact)) << k;
+    EXPECT_NEAR(log_factorial(k), exact, 1e-13 * std::max(1.0, exact)) << k;
   }
 }
 

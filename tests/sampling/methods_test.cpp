@@ -19,7 +19,7 @@ namespace {
 std::string fastrows(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads) {
   std::string rows;
   std::int64_t lastdone = 0;
-  const bool complete = runfast(data, seed, iterations, threads, [&](std::string_view text, std::int64_t done) {
+  const bool complete = run_fast(data, seed, iterations, threads, [&](std::string_view text, std::int64_t done) {
     EXPECT_GT(done, lastdone);
     lastdone = done;
     rows += text;
@@ -43,9 +43,9 @@ std::string firstlines(const std::string& text, int count) {
 // The rows depend on the seed and the data alone: any number of threads, any split of
 // the last chunk, for both strategies.
 TEST(RunFast, RowsAreTheSameForAnyNumberOfThreads) {
-  for (const auto& shape : {testing::testshapes()[0], testing::testshapes()[5]}) {
+  for (const auto& shape : {testing::test_shapes()[0], testing::test_shapes()[5]}) {
     SCOPED_TRACE(shape.name);
-    const std::int64_t iterations = 20 * chunkiterations + 17;
+    const std::int64_t iterations = 20 * chunk_iterations + 17;
     const std::string one = fastrows(shape.data, 424242, iterations, 1);
     EXPECT_EQ(lines(one), static_cast<std::size_t>(iterations));
     for (const int threads : {2, 3, 8}) EXPECT_EQ(fastrows(shape.data, 424242, iterations, threads), one) << threads;
@@ -56,10 +56,10 @@ TEST(RunFast, RowsAreTheSameForAnyNumberOfThreads) {
 }
 
 TEST(RunFast, StopsWhenTheSinkRefuses) {
-  const DataSet data = testing::testshapes()[0].data;
+  const DataSet data = testing::test_shapes()[0].data;
   int calls = 0;
   EXPECT_FALSE(
-      runfast(data, 1, 1000 * chunkiterations, 2, [&](std::string_view, std::int64_t) { return ++calls < 3; }));
+      run_fast(data, 1, 1000 * chunk_iterations, 2, [&](std::string_view, std::int64_t) { return ++calls < 3; }));
   EXPECT_EQ(calls, 3);
 }
 
@@ -67,16 +67,16 @@ TEST(RunFast, StopsWhenTheSinkRefuses) {
 // results file of the interactive program run at that reading.
 TEST(Classic, ResultsFileIsTheInteractiveProgramsAtTheSameClockReading) {
   const testing::TempDir dir;
-  const std::string data = dir.write("data.txt", testing::datafile(testing::testshapes()[0].data));
+  const std::string data = dir.write("data.txt", testing::data_file(testing::test_shapes()[0].data));
   for (const ClockReading clock : {ClockReading{1781568000, 250}, ClockReading{1700000000, 999}}) {
     const std::string interactive = (dir.path() / "interactive.txt").string();
     std::istringstream in(data + "\n" + interactive + "\n\n");
     std::ostringstream out, err;
-    ASSERT_EQ(runrichnull(in, out, err, clock), 0) << err.str();
+    ASSERT_EQ(run_richnull(in, out, err, clock), 0) << err.str();
 
-    const std::string seed = std::to_string(seedword(clock));
-    const auto r = testing::runprocess(RICHNULL_BATCH_BINARY,
-                                       {"--method", "classic", "--seed", seed, data, "batch.txt"}, "", dir.path());
+    const std::string seed = std::to_string(seed_word(clock));
+    const auto r = testing::run_process(RICHNULL_BATCH_BINARY,
+                                        {"--method", "classic", "--seed", seed, data, "batch.txt"}, "", dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "seed: " + seed + "\n6  species read from file.\ntotal abundance for all species combined is 30\n");

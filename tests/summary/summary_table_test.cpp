@@ -13,7 +13,7 @@ namespace richnull::summary {
 namespace {
 
 using testing::dataset;
-using testing::twosamples;
+using testing::two_samples;
 
 std::vector<std::uint64_t> histogramof(const std::vector<std::int32_t>& values) {
   ResultsTally tally(1);
@@ -41,7 +41,7 @@ TEST(ColumnStats, AreMeanSampleSdAndType7QuantilesOfTheIterations) {
        20.0, std::sqrt(143.5), 1.0, 20.0, 39.0},
   };
   for (const QuantileCase& c : cases) {
-    const ColumnStats stats = columnstats(histogramof(c.values));
+    const ColumnStats stats = column_stats(histogramof(c.values));
     EXPECT_EQ(stats.rows, c.values.size());
     EXPECT_DOUBLE_EQ(stats.mean, c.mean);
     EXPECT_DOUBLE_EQ(stats.sd, c.sd);
@@ -49,7 +49,7 @@ TEST(ColumnStats, AreMeanSampleSdAndType7QuantilesOfTheIterations) {
     EXPECT_DOUBLE_EQ(stats.median, c.median);
     EXPECT_DOUBLE_EQ(stats.q975, c.q975);
   }
-  const ColumnStats single = columnstats(histogramof({7}));
+  const ColumnStats single = column_stats(histogramof({7}));
   EXPECT_TRUE(std::isnan(single.sd));
   EXPECT_EQ(single.q025, 7.0);
   EXPECT_EQ(single.q975, 7.0);
@@ -62,23 +62,23 @@ TEST(TailShares, CountTheObservationAsOneMoreIteration) {
     double lower, upper;
   } cases[] = {{0, 1.0 / 6, 6.0 / 6}, {1, 3.0 / 6, 6.0 / 6}, {4, 5.0 / 6, 3.0 / 6}, {9, 6.0 / 6, 1.0 / 6}};
   for (const auto& c : cases) {
-    const TailShares shares = tailshares(histogram, 5, c.observed);
+    const TailShares shares = tail_shares(histogram, 5, c.observed);
     EXPECT_DOUBLE_EQ(shares.lower, c.lower) << c.observed;
     EXPECT_DOUBLE_EQ(shares.upper, c.upper) << c.observed;
   }
 }
 
 // Five hand-made iterations of the two-sample data set and the observed row 1 2 3.
-std::string summarytext(bool withobserved) {
-  const DataSet data = dataset(twosamples);
-  const std::vector<RichnessColumn> columns = richnesscolumns(data);
+std::string summarytext(bool with_observed) {
+  const DataSet data = dataset(two_samples);
+  const std::vector<RichnessColumn> columns = richness_columns(data);
   std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n");
-  const ResultsTally tally = readresults(results, "r.txt", columns, 3);
+  const ResultsTally tally = read_results(results, "r.txt", columns, 3);
   std::istringstream observedtext("SAMPLE_1 SAMPLE_2 GROUP_1 \n1 2 3 \n");
-  const std::vector<std::int32_t> observed = readobserved(observedtext, "o.txt", columns, 3);
+  const std::vector<std::int32_t> observed = read_observed(observedtext, "o.txt", columns, 3);
   ExpectedRichness exact(data.abund);
   std::ostringstream out;
-  writesummary(out, summarize(columns, tally, exact, withobserved ? &observed : nullptr));
+  write_summary_table(out, summarize(columns, tally, exact, with_observed ? &observed : nullptr));
   return out.str();
 }
 

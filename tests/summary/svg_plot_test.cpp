@@ -14,15 +14,15 @@ namespace {
 
 using testing::XmlElement;
 
-std::string plot(bool withobserved) {
-  const DataSet data = testing::dataset(testing::twosamples);
-  const std::vector<RichnessColumn> columns = richnesscolumns(data);
+std::string plot(bool with_observed) {
+  const DataSet data = testing::dataset(testing::two_samples);
+  const std::vector<RichnessColumn> columns = richness_columns(data);
   std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n");
-  const ResultsTally tally = readresults(results, "r.txt", columns, 3);
+  const ResultsTally tally = read_results(results, "r.txt", columns, 3);
   const std::vector<std::int32_t> observed{1, 2, 3};
   ExpectedRichness exact(data.abund);
   std::ostringstream out;
-  writeplot(out, summarize(columns, tally, exact, withobserved ? &observed : nullptr), exact);
+  write_plot(out, summarize(columns, tally, exact, with_observed ? &observed : nullptr), exact);
   return out.str();
 }
 
@@ -42,8 +42,8 @@ void expectinside(const XmlElement& element, double width, double height) {
 }
 
 TEST(SvgPlot, IsWellFormedWithOneMarkPerColumn) {
-  for (const bool withobserved : {false, true}) {
-    const XmlElement svg = testing::parsexml(plot(withobserved));
+  for (const bool with_observed : {false, true}) {
+    const XmlElement svg = testing::parsexml(plot(with_observed));
     EXPECT_EQ(svg.name, "svg");
     EXPECT_EQ(svg.attributes.at("xmlns"), "http://www.w3.org/2000/svg");
     EXPECT_EQ(svg.attributes.at("version"), "1.1");
@@ -53,7 +53,7 @@ TEST(SvgPlot, IsWellFormedWithOneMarkPerColumn) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       EXPECT_EQ(columns[c]->find("line", "range").size(), 1U);
       EXPECT_EQ(columns[c]->find("line", "median").size(), 1U);
-      EXPECT_EQ(columns[c]->find("circle", "observed").size(), withobserved ? 1U : 0U);
+      EXPECT_EQ(columns[c]->find("circle", "observed").size(), with_observed ? 1U : 0U);
       ASSERT_EQ(columns[c]->find("title").size(), 1U);
       EXPECT_EQ(columns[c]->find("title")[0]->text.rfind(names[c], 0), 0U);
     }

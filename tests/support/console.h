@@ -23,10 +23,10 @@ struct Console {
   int status;
 };
 
-inline Console runconsole(const std::string& input, ClockReading clock) {
+inline Console run_console(const std::string& input, ClockReading clock) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = runrichnull(in, out, err, clock);
+  const int status = run_richnull(in, out, err, clock);
   return {out.str(), err.str(), std::string(std::istreambuf_iterator<char>(in), {}), status};
 }
 

@@ -6,8 +6,8 @@
 
 namespace richnull::testing {
 
-DataSet makedataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
-                    const std::vector<std::int32_t>& sitegroup) {
+DataSet make_dataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
+                     const std::vector<std::int32_t>& sitegroup) {
   DataSet d;
   d.actsites = static_cast<std::int32_t>(tmpfill.size());
   d.tmpfill = tmpfill;
@@ -47,7 +47,7 @@ std::vector<std::int32_t> spread(std::mt19937& rng, std::int32_t total, std::int
 
 }  // namespace
 
-DataSet randomdataset(std::mt19937& rng, const Shape& shape) {
+DataSet random_dataset(std::mt19937& rng, const Shape& shape) {
   const auto tmpfill = spread(rng, shape.individuals, shape.samples, shape.zeros);
   const auto abund = spread(rng, shape.individuals, shape.species, shape.zeros);
   std::vector<std::int32_t> sitegroup;
@@ -59,7 +59,7 @@ DataSet randomdataset(std::mt19937& rng, const Shape& shape) {
       left -= size;
     }
   }
-  return makedataset(tmpfill, abund, sitegroup);
+  return make_dataset(tmpfill, abund, sitegroup);
 }
 
 }  // namespace richnull::testing

@@ -10,8 +10,8 @@ namespace richnull::testing {
 
 // A data set built in code, as the reader would have left it: the sample sizes and the
 // abundances add up to the same total, and the groups fit the samples.
-DataSet makedataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
-                    const std::vector<std::int32_t>& sitegroup = {});
+DataSet make_dataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
+                     const std::vector<std::int32_t>& sitegroup = {});
 
 // A random data set of the given shape: total individuals spread over samples and species
 // at random, with some samples and species left at zero when allowed, and groups of
@@ -23,6 +23,6 @@ struct Shape {
   bool zeros = true;   // allow samples of size 0 and species of abundance 0
   bool groups = true;  // add a groups section
 };
-DataSet randomdataset(std::mt19937& rng, const Shape& shape);
+DataSet random_dataset(std::mt19937& rng, const Shape& shape);
 
 }  // namespace richnull::testing

@@ -23,8 +23,8 @@ std::string slurp(const std::filesystem::path& file) {
 
 }  // namespace
 
-ProcessResult runprocess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                         const std::filesystem::path& workdir) {
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                          const std::filesystem::path& workdir) {
   // Files rather than pipes: no deadlock whatever the program writes or leaves unread.
   const TempDir io;
   const std::string inpath = io.write("stdin", input);

@@ -14,7 +14,7 @@ struct ProcessResult {
 
 // Runs a program in the given folder with the given text as its standard input and
 // collects its standard output, standard error and exit status.
-ProcessResult runprocess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                         const std::filesystem::path& workdir);
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                          const std::filesystem::path& workdir);
 
 }  // namespace richnull::testing

@@ -31,7 +31,7 @@ class XmlParser {
     if (!peek(c)) fail(std::string("expected '") + c + "'");
     ++at_;
   }
-  void skipspace() {
+  void skip_space() {
     while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) != 0) ++at_;
   }
   void skippast(const char* end) {
@@ -41,7 +41,7 @@ class XmlParser {
   }
   void skipmisc() {
     for (;;) {
-      skipspace();
+      skip_space();
       if (starts("<!--")) {
         skippast("-->");
       } else if (starts("<?")) {
@@ -100,7 +100,7 @@ class XmlParser {
     element.name = name();
     for (;;) {
       const std::size_t before = at_;
-      skipspace();
+      skip_space();
       if (peek('/')) {
         ++at_;
         expect('>');
@@ -112,9 +112,9 @@ class XmlParser {
       }
       if (at_ == before) fail("expected white space before an attribute");
       const std::string attribute = name();
-      skipspace();
+      skip_space();
       expect('=');
-      skipspace();
+      skip_space();
       if (!peek('"') && !peek('\'')) fail("attribute value without quotes");
       const char quote = text_[at_++];
       std::string value = chars(quote);
@@ -127,7 +127,7 @@ class XmlParser {
       if (starts("</")) {
         at_ += 2;
         if (name() != element.name) fail("end tag does not match " + element.name);
-        skipspace();
+        skip_space();
         expect('>');
         return element;
       }
