@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/reader.h"
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "support/datasets.h"
@@ -188,6 +190,14 @@ TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsG
   EXPECT_EQ(
       choose_strategy(testing::make_data(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
       Strategy::permutation);
+}
+
+// The strategy decides what a seed gives: the shipped examples keep theirs, so that their
+// results at a seed stay what the documentation shows.
+TEST(ChooseStrategy, TheShippedExamplesKeepTheirStrategy) {
+  std::ostringstream report;
+  EXPECT_EQ(choose_strategy(read_data(RICHNULL_EXAMPLES "/meadow.txt", report)), Strategy::permutation);
+  EXPECT_EQ(choose_strategy(read_data(RICHNULL_EXAMPLES "/small.txt", report)), Strategy::permutation);
 }
 
 }  // namespace
