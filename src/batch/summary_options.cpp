@@ -64,19 +64,19 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
 
 void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
                    std::ostream& out) {
-  using namespace summary;
-  ExpectedRichness exact(data.abund);
+  summary::ExpectedRichness exact(data.abund);
   const std::vector<RichnessColumn> columns = richness_columns(data);
   const ResultsTally tally = read_results_file(results_file, columns, exact.species());
   std::vector<std::int32_t> observed;
   if (!options.observed_file.empty()) observed = read_observed_file(options.observed_file, columns, exact.species());
-  const std::vector<SummaryLine> lines =
-      summarize(columns, tally, exact, options.observed_file.empty() ? nullptr : &observed, threads);
+  const std::vector<summary::SummaryLine> lines =
+      summary::summarize(columns, tally, exact, options.observed_file.empty() ? nullptr : &observed, threads);
   if (!options.summary_file.empty()) {
-    write_output(options.summary_file, "summary", out, [&](std::ostream& file) { write_summary_table(file, lines); });
+    write_output(options.summary_file, "summary", out,
+                 [&](std::ostream& file) { summary::write_summary_table(file, lines); });
   }
   if (!options.plot_file.empty()) {
-    write_output(options.plot_file, "plot", out, [&](std::ostream& file) { write_plot(file, lines, exact); });
+    write_output(options.plot_file, "plot", out, [&](std::ostream& file) { summary::write_plot(file, lines, exact); });
   }
 }
 

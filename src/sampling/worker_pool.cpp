@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <system_error>
+#include <utility>
 
 namespace richnull::sampling {
 
-WorkerPool::WorkerPool(int count, const std::function<void(int worker)>& body)
-    : body_(body), failures_(static_cast<std::size_t>(std::max(count, 0))) {
+WorkerPool::WorkerPool(int count, std::function<void(int worker)> body)
+    : body_(std::move(body)), failures_(static_cast<std::size_t>(std::max(count, 0))) {
   threads_.reserve(failures_.size());
   for (int w = 0; w < count; ++w) {
     try {

@@ -12,7 +12,7 @@ namespace richnull::sampling {
 // start_failure() tells why, so that the caller decides whether fewer threads will do.
 class WorkerPool {
  public:
-  WorkerPool(int count, const std::function<void(int worker)>& body);
+  WorkerPool(int count, std::function<void(int worker)> body);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

@@ -14,6 +14,7 @@
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "support/datasets.h"
+#include "support/random_data.h"
 #include "support/stats.h"
 
 namespace richnull::sampling {
@@ -184,11 +185,11 @@ TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsG
   // 20 samples of 50000 individuals of 100 species: shuffling a million individuals
   // costs far more than 2000 hypergeometric draws.
   std::vector<std::int32_t> abund(100, 10000);
-  EXPECT_EQ(choose_strategy(testing::make_data(std::vector<std::int32_t>(20, 50000), {}, abund)), Strategy::sequential);
+  EXPECT_EQ(choose_strategy(testing::make_dataset(std::vector<std::int32_t>(20, 50000), abund)), Strategy::sequential);
   // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
   // hypergeometric draw for nearly every species and sample.
   EXPECT_EQ(
-      choose_strategy(testing::make_data(std::vector<std::int32_t>(700, 2), {}, std::vector<std::int32_t>(1400, 1))),
+      choose_strategy(testing::make_dataset(std::vector<std::int32_t>(700, 2), std::vector<std::int32_t>(1400, 1))),
       Strategy::permutation);
 }
 

@@ -4,10 +4,6 @@
 
 namespace richnull::testing {
 
-DataSet make_data(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund) {
-  return testing::make_dataset(sizes, abund, groups);
-}
-
 std::string data_file(const DataSet& data) {
   std::string text = "samples " + std::to_string(data.actsites) + "\n";
   for (const std::int32_t size : data.tmpfill) text += std::to_string(size) + "\n";
@@ -25,13 +21,13 @@ std::string data_file(const DataSet& data) {
 std::vector<NamedData> test_shapes() {
   return {
       // Empty samples, an absent species, a sample outside every group.
-      {"mixed", make_data({3, 0, 7, 12, 8}, {2, 2}, {10, 1, 0, 6, 5, 8})},
-      {"onesample", make_data({15}, {1}, {5, 7, 3})},
-      {"onespecies", make_data({2, 0, 5, 3}, {}, {10})},
-      {"nothing", make_data({0, 0, 0}, {1, 2}, {0, 0})},
-      {"onegroupofall", make_data({4, 4, 4}, {3}, {6, 3, 2, 1})},
+      {"mixed", make_dataset({3, 0, 7, 12, 8}, {10, 1, 0, 6, 5, 8}, {2, 2})},
+      {"onesample", make_dataset({15}, {5, 7, 3}, {1})},
+      {"onespecies", make_dataset({2, 0, 5, 3}, {10}, {})},
+      {"nothing", make_dataset({0, 0, 0}, {0, 0}, {1, 2})},
+      {"onegroupofall", make_dataset({4, 4, 4}, {6, 3, 2, 1}, {3})},
       // Abundances and sizes large enough for the ratio-of-uniforms draws.
-      {"large", make_data({100, 200, 50, 300, 150, 200}, {3, 2}, {400, 300, 150, 100, 40, 9, 1})},
+      {"large", make_dataset({100, 200, 50, 300, 150, 200}, {400, 300, 150, 100, 40, 9, 1}, {3, 2})},
   };
 }
 

@@ -9,10 +9,7 @@
 
 namespace richnull::testing {
 
-// A data set built in code, with its totals filled in.
-DataSet make_data(std::vector<std::int32_t> sizes, std::vector<std::int32_t> groups, std::vector<std::int32_t> abund);
-
-// The same data set as the text of a data file.
+// The text of a data file that reads back as data.
 std::string data_file(const DataSet& data);
 
 // Named shapes for the statistical and invariant tests, edge shapes included.
