@@ -6,9 +6,12 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "batch/file_identity.h"
 #include "batch/options.h"
 #include "batch/progress_bar.h"
+#include "batch/usage_hint.h"
 #include "data/reader.h"
 #include "data/run_error.h"
 #include "results/results.h"
@@ -34,7 +37,7 @@ class NullBuffer : public std::streambuf {
 DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
   NullBuffer nothing;
   std::ostream silent(&nothing);
-  return read_data(options.data_file, options.quiet ? silent : err);
+  return read_data(options.data_file, options.quiet ? silent : err, Diagnosis::precise);
 }
 
 // The results file: the header and the rows of every placement, with the progress bar on
@@ -42,7 +45,10 @@ DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
 void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
   using Problem = RunError::Problem;
   ResultsOutput output(options.results_file);
-  if (!output.is_open()) throw RunError(Problem::output_file, "couldn't open output file");
+  if (!output.is_open()) {
+    throw RunError(Problem::output_file,
+                   "couldn't open output file \"" + options.results_file + "\": " + output.open_error().message());
+  }
   std::string header;
   format_header(header, data.actsites, data.groups);
 
@@ -66,6 +72,32 @@ void write_placements(const BatchOptions& options, const Seed& seed, const Batch
   if (!written) throw RunError(Problem::output_file, "couldn't write output file");
 }
 
+// The files the run reads and the files it writes, by role, for refuse_shared_files().
+std::vector<RoleFile> input_files(const BatchOptions& options) {
+  std::vector<RoleFile> files{{"data file", options.data_file}};
+  if (options.summary.reuse) files.push_back({"results file", options.results_file});
+  if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
+  return files;
+}
+
+std::vector<RoleFile> output_files(const BatchOptions& options) {
+  std::vector<RoleFile> files;
+  if (!options.summary.reuse) files.push_back({"results file", options.results_file});
+  if (!options.summary.summary_file.empty()) files.push_back({"summary file", options.summary.summary_file});
+  if (!options.summary.plot_file.empty()) files.push_back({"plot file", options.summary.plot_file});
+  return files;
+}
+
+// The seed line that repeats the run; a run that reuses its results draws nothing.
+void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& err) {
+  if (options.summary.reuse) return;
+  if (options.method == Method::classic) {
+    err << "seed: " << seed.classic << '\n' << std::flush;
+  } else {
+    err << "seed: " << seed.fast << '\n' << std::flush;
+  }
+}
+
 // The run after the command line: data file, results file, placements, summary.
 void run(const BatchOptions& options, const Seed& seed, const BatchConsole& console) {
   const DataSet data = read_data_set(options, console.err);
@@ -75,6 +107,20 @@ void run(const BatchOptions& options, const Seed& seed, const BatchConsole& cons
   }
 }
 
+// Words the command line had no place for: an unknown option is named with the nearest
+// one, other words as CLI11 names them.
+void report_unknown(const CLI::App& app, const CLI::ExtrasError& error, std::ostream& err) {
+  for (const std::string& word : app.remaining()) {
+    if (word.size() < 2 || word[0] != '-') continue;
+    err << "unknown option \"" << word << '"';
+    const std::string nearest = nearest_option(app, word);
+    if (!nearest.empty()) err << "; did you mean " << nearest << '?';
+    err << "\nRun with --help for more information.\n" << std::flush;
+    return;
+  }
+  err << error.what() << "\nRun with --help for more information.\n" << std::flush;
+}
+
 }  // namespace
 
 int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
@@ -82,7 +128,7 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
       "Random placements of the individuals of a species-abundance data set over its samples, "
       "with the species richness of every sample and group, for scripted and repeatable runs.",
       "richnull-batch"};
-  app.set_version_flag("--version", "richnull-batch " RICHNULL_VERSION);
+  app.set_version_flag("-V,--version", "richnull-batch " RICHNULL_VERSION);
   BatchOptions options;
   options.threads = std::clamp(console.cores, 1, max_threads);
   add_batch_options(app, options);
@@ -91,21 +137,22 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
   try {
     app.parse(argc, argv);
     seed = choose_seed(options, console.clock.time, console.clock.millitm);
+  } catch (const CLI::ExtrasError& e) {
+    report_unknown(app, e, console.err);
+    return status_usage;
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e, console.out, console.err);
     return status == 0 ? status_ok : status_usage;
   }
 
-  if (options.method == Method::classic) {
-    console.err << "seed: " << seed.classic << '\n' << std::flush;
-  } else {
-    console.err << "seed: " << seed.fast << '\n' << std::flush;
-  }
   try {
+    refuse_shared_files(input_files(options), output_files(options));
+    report_seed(options, seed, console.err);
     run(options, seed, console);
     return status_ok;
   } catch (const RunError& error) {
     console.err << error.what() << '\n' << std::flush;
+    if (error.problem() == RunError::Problem::same_file) return status_usage;
   } catch (const std::bad_alloc&) {
     console.err << out_of_memory().what() << '\n' << std::flush;
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "data/run_error.h"
 #include "results/richness_files.h"
@@ -33,6 +34,16 @@ void write_output(const std::string& filename, const std::string& what, std::ost
   if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
 }
 
+// The plot is SVG, and a name that says otherwise would mislead whoever opens it.
+const CLI::Validator svg_name(
+    [](const std::string& name) {
+      constexpr std::string_view suffix = ".svg";
+      const bool svg =
+          name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+      return svg || name == "-" ? std::string() : "\"" + name + "\" does not end in .svg; the plot is an SVG picture";
+    },
+    "", "svg_name");
+
 }  // namespace
 
 void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file) {
@@ -43,7 +54,8 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
                  "Observed richness, a results file with one row, for the summary and the plot")
       ->type_name("FILE");
   app.add_option("--plot", options.plot_file, "SVG picture of the null distributions and the exact expectation by size")
-      ->type_name("FILE.svg");
+      ->type_name("FILE.svg")
+      ->check(svg_name);
   app.add_flag("--reuse", options.reuse,
                "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
   // The checks that tie options together, once the whole command line is known.

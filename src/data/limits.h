@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace richnull {
@@ -14,5 +15,12 @@ inline constexpr std::int32_t max_species = 6000;
 inline constexpr std::int64_t max_individuals = 8333333;
 // Samplers that keep one species index per individual hold it in 16 bits.
 inline constexpr std::int32_t max_indexed_species = 65536;
+
+// The longest word the readers take: far beyond any name, short of a file without white
+// space (a device, a binary) filling memory.
+inline constexpr std::size_t max_word_length = 65536;
+// The longest line richnull-batch's readers take, for the same reason: a results row of
+// hundreds of thousands of columns still fits.
+inline constexpr std::size_t max_line_length = std::size_t{1} << 24;
 
 }  // namespace richnull

@@ -1,5 +1,6 @@
 #include "data/reader.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "data/data_messages.h"
 #include "data/limits.h"
 #include "data/run_error.h"
 #include "data/word_scanner.h"
@@ -20,125 +23,208 @@ using Problem = RunError::Problem;
 
 constexpr std::string_view bad_samples = "ERROR in reading data for number of samples. Program terminated.";
 
-[[noreturn]] void stop(Problem problem, std::string_view body) { throw RunError(problem, std::string(body)); }
+// One data file being read: the scanner, and how a stop is told.
+class Reading {
+ public:
+  Reading(std::istream& text, Diagnosis diagnosis, const std::string& name)
+      : scan(*text.rdbuf(), diagnosis == Diagnosis::precise ? max_line_length : 0),
+        precise(diagnosis == Diagnosis::precise),
+        filein(name) {}
 
-// Reads an integer that must be present and not negative, or stops with body.
-std::int32_t read_count(WordScanner& scan, Problem problem, std::string_view body) {
+  // Stops the run: with the interactive program's body, or with the precise message.
+  // Reading that was cut short is the cause of whatever followed, so it is told first.
+  [[noreturn]] void stop(Problem problem, std::string_view plain, const std::string& message) const {
+    if (scan.cut() != WordScanner::Cut::none) stop_at_cut();
+    throw RunError(problem, precise ? message : std::string(plain));
+  }
+  [[noreturn]] void stop_at_cut() const {
+    if (precise) throw RunError(Problem::data_file_unopenable, cut_message(scan, filein));
+    // The interactive program has a message for a file it cannot read; a word that
+    // would not end is what running out of memory would have stopped.
+    if (scan.cut() == WordScanner::Cut::read_error) {
+      throw RunError(Problem::data_file_unopenable,
+                     "ERROR: Data input file could not be openned.  Program terminated.");
+    }
+    throw out_of_memory();
+  }
+
+  WordScanner scan;
+  const bool precise;
+  const std::string& filein;
+};
+
+// Reads an integer that must be present and not negative, or stops with body; expected
+// says what the number stands for, in precise messages.
+std::int32_t read_count(Reading& reading, Problem problem, std::string_view body, const std::string& expected) {
   std::int32_t value = 0;
-  if (scan.number(value) != WordScanner::Number::read || value < 0) stop(problem, body);
+  const WordScanner::Number read = reading.scan.number(value);
+  const bool whole = !reading.precise || reading.scan.number_ends_word();
+  if (read != WordScanner::Number::read || value < 0 || !whole) {
+    reading.stop(problem, body, number_message(reading.scan, read, value, reading.filein, expected));
+  }
   return value;
 }
 
-void read_samples(WordScanner& scan, DataSet& data) {
-  const std::int32_t actsites = read_count(scan, Problem::sample_count, bad_samples);
-  if (actsites > max_samples) stop(Problem::sample_count, bad_samples);
+void read_samples(Reading& reading, DataSet& data) {
+  const std::int32_t actsites = read_count(reading, Problem::sample_count, bad_samples, "the number of samples");
+  if (actsites > max_samples) {
+    reading.stop(Problem::sample_count, bad_samples,
+                 data_message(reading.filein, reading.scan.line(),
+                              std::to_string(actsites) + " samples are more than the " + std::to_string(max_samples) +
+                                  " the program takes"));
+  }
   data.actsites = actsites;
   data.tmpfill.reserve(static_cast<std::size_t>(actsites));
   for (std::int32_t k = 1; k <= actsites; ++k) {
     const std::int32_t size =
-        read_count(scan, Problem::sample_size,
-                   "ERROR in reading data for sample abundance " + std::to_string(k) + ". Program terminated.");
+        read_count(reading, Problem::sample_size,
+                   "ERROR in reading data for sample abundance " + std::to_string(k) + ". Program terminated.",
+                   "the size of sample " + std::to_string(k));
     data.tmpfill.push_back(size);
     data.totind2 += size;
   }
 }
 
-void read_groups(WordScanner& scan, DataSet& data) {
+void read_groups(Reading& reading, DataSet& data) {
   constexpr std::string_view bad_groups =
       "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
       "Program terminated.";
-  const std::int32_t groups = read_count(scan, Problem::group_count, bad_groups);
+  const std::int32_t groups = read_count(reading, Problem::group_count, bad_groups, "the number of groups");
   // As many groups as samples is accepted: every sample its own group.
-  if (groups > data.actsites) stop(Problem::group_count, bad_groups);
+  if (groups > data.actsites) {
+    reading.stop(Problem::group_count, bad_groups,
+                 data_message(reading.filein, reading.scan.line(),
+                              std::to_string(groups) + " groups are more than the " + std::to_string(data.actsites) +
+                                  " samples"));
+  }
   data.groups = groups;
   data.sitegroup.reserve(static_cast<std::size_t>(groups));
   std::int64_t grouped = 0;
   for (std::int32_t k = 1; k <= groups; ++k) {
     const std::int32_t size =
-        read_count(scan, Problem::group_size,
-                   "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated.");
+        read_count(reading, Problem::group_size,
+                   "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated.",
+                   "the size of group " + std::to_string(k));
     data.sitegroup.push_back(size);
     grouped += size;
   }
   // The group tally walks consecutive samples group by group: it must not run past the
   // last sample.
   if (grouped > data.actsites) {
-    stop(Problem::groups_beyond_samples,
-         "ERROR in groups: the group sizes add up to more than the number of samples.\nProgram terminated.");
+    reading.stop(Problem::groups_beyond_samples,
+                 "ERROR in groups: the group sizes add up to more than the number of samples.\nProgram terminated.",
+                 data_message(reading.filein, reading.scan.line(),
+                              "the group sizes add up to " + std::to_string(grouped) + ", more than the " +
+                                  std::to_string(data.actsites) + " samples"));
   }
 }
 
-void read_species(WordScanner& scan, DataSet& data) {
+void read_species(Reading& reading, DataSet& data) {
   std::string sppname;
-  while (data.actspp < max_species && scan.word(sppname)) {
+  while (data.actspp < max_species && reading.scan.word(sppname)) {
+    const std::string expected =
+        "the abundance of species " + std::to_string(data.actspp + 1) + " (\"" + sppname + "\")";
     std::int32_t abund = 0;
-    const WordScanner::Number read = scan.number(abund);
-    // A last name with nothing after it is not a pair: no species and no message.
-    if (read == WordScanner::Number::end) break;
-    if (read == WordScanner::Number::unreadable || abund < 0) {
-      stop(Problem::species_abundance,
-           "ERROR in reading abundance for species " + std::to_string(data.actspp + 1) + ".\nProgram terminated.");
+    const WordScanner::Number read = reading.scan.number(abund);
+    // A last name with nothing after it is not a pair: no species and no message, except
+    // where messages are precise.
+    if (read == WordScanner::Number::end && !reading.precise) break;
+    if (read != WordScanner::Number::read || abund < 0 || (reading.precise && !reading.scan.number_ends_word())) {
+      reading.stop(
+          Problem::species_abundance,
+          "ERROR in reading abundance for species " + std::to_string(data.actspp + 1) + ".\nProgram terminated.",
+          number_message(reading.scan, read, abund, reading.filein, expected));
     }
     data.name.push_back(SppArray{sppname});
     data.abund.push_back(abund);
     data.totind += abund;
     ++data.actspp;
   }
+  if (reading.scan.cut() != WordScanner::Cut::none) reading.stop_at_cut();
+}
+
+// The word after the samples (and groups) sections, which must be "species".
+void read_species_label(Reading& reading, const DataSet& data, bool grouped) {
+  constexpr std::string_view no_label = "No 'species' label in input file.  Program terminated.";
+  std::string label;
+  const bool found = reading.scan.word(label);
+  if (found && label == "species") return;
+  const std::string expected =
+      grouped ? "\"species\" after the groups section"
+              : "\"groups\" or \"species\" after the samples section (" + std::to_string(data.actsites) + " sizes)";
+  reading.stop(Problem::species_label, no_label, label_message(reading.scan, found, label, reading.filein, expected));
 }
 
 }  // namespace
 
-void check_data(const DataSet& data, std::ostream& report) {
+void check_data(const DataSet& data, std::ostream& report, Diagnosis diagnosis, const std::string& filein) {
+  const bool precise = diagnosis == Diagnosis::precise;
   report << data.actspp << "  species read from file.\n"
          << "total abundance for all species combined is " << data.totind << '\n';
   if (data.totind2 != data.totind) {
-    stop(Problem::totals_differ,
-         "Error - your sample abundances do not match the overall abundance\n"
-         "Sum of sample abundances = " +
-             std::to_string(data.totind2) + "\n" + "Sum of species abundances = " + std::to_string(data.totind) + "\n" +
-             "\nPlease correct file data and re-run program");
+    throw RunError(Problem::totals_differ,
+                   precise
+                       ? "data file \"" + filein + "\": the sample sizes add up to " + std::to_string(data.totind2) +
+                             ", the abundances to " + std::to_string(data.totind) + "; the two must be equal"
+                       : "Error - your sample abundances do not match the overall abundance\n"
+                         "Sum of sample abundances = " +
+                             std::to_string(data.totind2) + "\n" + "Sum of species abundances = " +
+                             std::to_string(data.totind) + "\n" + "\nPlease correct file data and re-run program");
   }
   // The placement picks individuals by scaling draws just below 1 to the pool: beyond
   // this many it could never reach the last one.
   if (data.totind > max_individuals) {
-    stop(Problem::too_many_individuals,
-         "ERROR: the data set holds more individuals than the program can place (at most " +
-             std::to_string(max_individuals) + ").\nProgram terminated.");
+    throw RunError(Problem::too_many_individuals,
+                   precise ? "data file \"" + filein + "\": " + std::to_string(data.totind) +
+                                 " individuals are more than the " + std::to_string(max_individuals) +
+                                 " the program can place"
+                           : "ERROR: the data set holds more individuals than the program can place (at most " +
+                                 std::to_string(max_individuals) + ").\nProgram terminated.");
   }
 }
 
-DataSet parse_data(std::istream& text) {
+DataSet parse_data(std::istream& text, Diagnosis diagnosis, const std::string& filein) {
   DataSet data;
-  WordScanner scan(*text.rdbuf());
+  Reading reading(text, diagnosis, filein);
   std::string label;
 
-  // Without a samples section the first word, whatever it is, is dropped.
-  if (scan.word(label) && label == "samples") read_samples(scan, data);
+  // Without a samples section the first word, whatever it is, is dropped; a precise
+  // reading requires the section.
+  const bool found = reading.scan.word(label);
+  if (found && label == "samples") {
+    read_samples(reading, data);
+  } else if (reading.precise) {
+    reading.stop(Problem::sample_count, "", first_word_message(reading.scan, found, label, filein));
+  }
 
   // A second word other than "groups" is read again as the species label.
-  if (scan.word(label)) {
+  bool grouped = false;
+  if (reading.scan.word(label)) {
     if (label == "groups") {
-      read_groups(scan, data);
+      read_groups(reading, data);
+      grouped = true;
     } else {
-      scan.put_back(label);
+      reading.scan.put_back(label);
     }
   }
 
-  if (!scan.word(label) || label != "species") {
-    stop(Problem::species_label, "No 'species' label in input file.  Program terminated.");
-  }
-  read_species(scan, data);
+  read_species_label(reading, data, grouped);
+  read_species(reading, data);
   return data;
 }
 
-DataSet read_data(const std::string& filein, std::ostream& report) {
+DataSet read_data(const std::string& filein, std::ostream& report, Diagnosis diagnosis) {
   std::ifstream file(filein);
   if (!file.is_open()) {
-    stop(Problem::data_file_unopenable, "ERROR: Data input file could not be openned.  Program terminated.");
+    const std::error_code reason(errno, std::generic_category());
+    throw RunError(Problem::data_file_unopenable,
+                   diagnosis == Diagnosis::precise
+                       ? "cannot open data file \"" + filein + "\": " + reason.message()
+                       : "ERROR: Data input file could not be openned.  Program terminated.");
   }
-  DataSet data = parse_data(file);
+  DataSet data = parse_data(file, diagnosis, filein);
   file.close();
-  check_data(data, report);
+  check_data(data, report, diagnosis, filein);
   return data;
 }
 

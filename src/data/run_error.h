@@ -25,6 +25,7 @@ class RunError : public std::runtime_error {
     out_of_memory,
     input_file,
     output_file,
+    same_file,  // an output that names an input or another output
   };
 
   RunError(Problem problem, const std::string& body) : std::runtime_error(body), problem_(problem) {}

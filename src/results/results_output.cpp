@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "results/file_writing.h"
 
 namespace richnull {
@@ -20,6 +22,7 @@ ResultsOutput::ResultsOutput(const std::string& name) {
   } else {
     fd_ = open_for_writing(name, O_CREAT | O_TRUNC);
     owned_ = fd_ >= 0;
+    if (!owned_) open_error_ = std::error_code(errno, std::generic_category());
   }
   buffer_.reserve(block_size);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace richnull {
 
@@ -19,6 +20,8 @@ class ResultsOutput {
   ResultsOutput& operator=(ResultsOutput&&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
+  // Why the file could not be opened, as the system tells it.
+  const std::error_code& open_error() const { return open_error_; }
   // Adds text to the file; false once anything could not be written.
   bool write(std::string_view text);
   // Writes what is buffered and closes the file (standard output stays open); false when
@@ -32,6 +35,7 @@ class ResultsOutput {
   bool owned_ = false;
   bool failed_ = false;
   std::string buffer_;
+  std::error_code open_error_;
 };
 
 }  // namespace richnull

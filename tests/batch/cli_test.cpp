@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/subprocess.h"
@@ -21,6 +23,8 @@ class BatchProgram : public ::testing::Test {
   BatchProgram() {
     dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
     dir.write("mismatch.txt", "samples 2 3 4\nspecies a 3 b 5\n");
+    dir.write("fraction.txt", "samples 2\n3 2.5\nspecies a 3 b 2\n");
+    std::filesystem::create_directory(dir.path() / "folder");
   }
   ProcessResult run(const std::vector<std::string>& args) const {
     return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
@@ -42,10 +46,10 @@ TEST_F(BatchProgram, WritesTheResultsFileAndTheSeedAndTheReportOnStandardError) 
 }
 
 TEST_F(BatchProgram, DashWritesTheResultsToStandardOutputAndQuietLeavesOnlyTheSeed) {
-  for (const char* method : {"fast", "classic"}) {
-    const ProcessResult r = run({"--method", method, "-q", "-n", "3", "-s", "7", "data.txt", "-"});
+  for (const auto& [method, seed] : {std::pair{"fast", "7"}, std::pair{"classic", "-7"}}) {
+    const ProcessResult r = run({"--method", method, "-q", "-n", "3", "-s", seed, "data.txt", "-"});
     EXPECT_EQ(r.status, 0) << method;
-    EXPECT_EQ(r.err, "seed: 7\n") << method;
+    EXPECT_EQ(r.err, "seed: " + std::string(seed) + "\n") << method;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "SAMPLE_1 SAMPLE_2 \n");
     EXPECT_EQ(lines(r.out), 4u);
     EXPECT_FALSE(dir.exists("-"));
@@ -71,9 +75,38 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   for (const char* option : {"--iterations", "--seed", "--method", "--threads", "--quiet", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const ProcessResult version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "richnull-batch " RICHNULL_VERSION "\n");
+  for (const char* flag : {"--version", "-V"}) {
+    const ProcessResult version = run({flag});
+    EXPECT_EQ(version.status, 0) << flag;
+    EXPECT_EQ(version.out, "richnull-batch " RICHNULL_VERSION "\n") << flag;
+  }
+}
+
+// A typing slip in an option is answered with the nearest option and the way to --help.
+TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--iteratons", "5", "data.txt", "r.txt"}, "unknown option \"--iteratons\"; did you mean --iterations?\n"},
+      {{"--sed=5", "data.txt", "r.txt"}, "unknown option \"--sed=5\"; did you mean --seed?\n"},
+      {{"--sumary", "s.tsv", "data.txt", "r.txt"}, "unknown option \"--sumary\"; did you mean --summary?\n"},
+      {{"--frobnicate", "data.txt", "r.txt"}, "unknown option \"--frobnicate\"\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err + "Run with --help for more information.\n");
+    EXPECT_FALSE(dir.exists("r.txt"));
+  }
+}
+
+// After --, a word that begins with - is a file name.
+TEST_F(BatchProgram, ADataFileNamedLikeAnOptionIsReadAfterTheDoubleDash) {
+  dir.write("-data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
+  const ProcessResult r = run({"-q", "-n", "2", "-s", "1", "--", "-data.txt", "-results.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(dir.read("-results.txt")), 3u);
 }
 
 // Usage errors: status 2, a message naming the problem, and no results file.
@@ -91,6 +124,25 @@ TEST_F(BatchProgram, UsageErrorsEndWithStatus2BeforeAnythingIsWritten) {
       {"-s", "12x", "data.txt", "results.txt"},
       {"-m", "classic", "-s", "2147483648", "data.txt", "results.txt"},
       {"-m", "classic", "-s", "-2147483649", "data.txt", "results.txt"},
+      // Numbers are whole words in decimal, and within what a run can take.
+      {"-n", "0x10", "data.txt", "results.txt"},
+      {"-n", "1e21", "data.txt", "results.txt"},
+      {"-n", " 5", "data.txt", "results.txt"},
+      {"-n", "5 ", "data.txt", "results.txt"},
+      {"-n", "+5", "data.txt", "results.txt"},
+      {"-n", "9223372036854775807", "data.txt", "results.txt"},
+      {"-n", "1000000000000000001", "data.txt", "results.txt"},
+      {"-j", "0x10", "data.txt", "results.txt"},
+      {"-s", "", "data.txt", "results.txt"},
+      {"-s", " 5", "data.txt", "results.txt"},
+      // Classic seeds that the generator would start as it starts -1.
+      {"-m", "classic", "-s", "0", "data.txt", "results.txt"},
+      {"-m", "classic", "-s", "1", "data.txt", "results.txt"},
+      {"-m", "classic", "-s", "2147483647", "data.txt", "results.txt"},
+      {"-m", "classic", "-s", "-2147483648", "data.txt", "results.txt"},
+      // A plot is SVG, and its name says so.
+      {"--plot", "plot.png", "data.txt", "results.txt"},
+      {"--plot", "svg", "data.txt", "results.txt"},
   };
   for (const auto& args : cases) {
     const ProcessResult r = run(args);
@@ -103,7 +155,8 @@ TEST_F(BatchProgram, UsageErrorsEndWithStatus2BeforeAnythingIsWritten) {
   }
   // The extremes are seeds.
   EXPECT_EQ(run({"-q", "-n", "1", "-s", "18446744073709551615", "data.txt", "-"}).status, 0);
-  EXPECT_EQ(run({"-q", "-n", "1", "-m", "classic", "-s", "-2147483648", "data.txt", "-"}).status, 0);
+  EXPECT_EQ(run({"-q", "-n", "1", "-m", "classic", "-s", "-2147483647", "data.txt", "-"}).status, 0);
+  EXPECT_EQ(run({"-q", "-n", "1", "-m", "classic", "-s", "-1", "data.txt", "-"}).status, 0);
 }
 
 struct Failure {
@@ -112,29 +165,73 @@ struct Failure {
   bool createsresults;
 };
 
-// Data and output errors: status 1 and the interactive program's message on standard
-// error without its request to hit Enter.
+// Data and output errors: status 1 and a message naming the file and the reason.
 TEST_F(BatchProgram, DataAndOutputErrorsEndWithStatus1AndTheMessage) {
   const std::vector<Failure> failures = {
-      {{"nosuchfile.txt", "results.txt"}, "ERROR: Data input file could not be openned.  Program terminated.\n", false},
+      {{"nosuchfile.txt", "results.txt"},
+       "cannot open data file \"nosuchfile.txt\": No such file or directory\n",
+       false},
+      {{"folder", "results.txt"}, "cannot read data file \"folder\": Is a directory\n", false},
+      {{"/proc/self/mem", "results.txt"}, "cannot read data file \"/proc/self/mem\": Input/output error\n", false},
       {{"mismatch.txt", "results.txt"},
        "2  species read from file.\ntotal abundance for all species combined is 8\n"
-       "Error - your sample abundances do not match the overall abundance\nSum of sample abundances = 7\n"
-       "Sum of species abundances = 8\n\nPlease correct file data and re-run program\n",
+       "data file \"mismatch.txt\": the sample sizes add up to 7, the abundances to 8; the two must be equal\n",
        false},
-      {{"data.txt", "nosuchfolder/results.txt"}, report + "couldn't open output file\n", false},
+      {{"fraction.txt", "results.txt"},
+       "data file \"fraction.txt\", line 2: \"2.5\" is not a whole number; expected the size of sample 2\n",
+       false},
+      {{"data.txt", "nosuchfolder/results.txt"},
+       report + "couldn't open output file \"nosuchfolder/results.txt\": No such file or directory\n",
+       false},
+      {{"data.txt", "folder"}, report + "couldn't open output file \"folder\": Is a directory\n", false},
       {{"data.txt", "/dev/full"}, report + "couldn't write output file\n", false},
   };
   for (const Failure& f : failures) {
-    for (const char* method : {"fast", "classic"}) {
-      std::vector<std::string> args{"-m", method, "-s", "3"};
+    for (const auto& [method, seed] : {std::pair{"fast", "3"}, std::pair{"classic", "-3"}}) {
+      std::vector<std::string> args{"-m", method, "-s", seed};
       args.insert(args.end(), f.args.begin(), f.args.end());
       const ProcessResult r = run(args);
       EXPECT_EQ(r.status, 1) << f.args[0] << " " << f.args[1];
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "seed: 3\n" + f.err);
+      EXPECT_EQ(r.err, "seed: " + std::string(seed) + "\n" + f.err);
       EXPECT_FALSE(dir.exists("results.txt"));
     }
+  }
+}
+
+// An output that names an input, or another output, however the path is written: status
+// 2 before anything is written, with both roles named.
+TEST_F(BatchProgram, RefusesAnOutputThatIsAnInputOrAnotherOutput) {
+  const std::string results = "SAMPLE_1 SAMPLE_2 \n1 1 \n2 2 \n";
+  dir.write("res.txt", results);
+  dir.write("obs.txt", "SAMPLE_1 SAMPLE_2 \n1 2 \n");
+  std::filesystem::create_symlink("data.txt", dir.path() / "link.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"data.txt", "data.txt"}, R"(the results file "data.txt" is the data file "data.txt")"},
+      {{"data.txt", "./data.txt"}, R"(the results file "./data.txt" is the data file "data.txt")"},
+      {{"link.txt", "data.txt"}, R"(the results file "data.txt" is the data file "link.txt")"},
+      {{"--summary", "data.txt", "data.txt", "r.txt"}, R"(the summary file "data.txt" is the data file "data.txt")"},
+      {{"--reuse", "--summary", "res.txt", "data.txt", "res.txt"},
+       R"(the summary file "res.txt" is the results file "res.txt")"},
+      {{"--plot", "p.svg", "--observed", "obs.txt", "data.txt", "obs.txt"},
+       R"(the results file "obs.txt" is the observed file "obs.txt")"},
+      {{"--summary", "s.svg", "--plot", "s.svg", "data.txt", "r.txt"},
+       R"(the plot file "s.svg" is the summary file "s.svg")"},
+      {{"--summary", "r.txt", "data.txt", "r.txt"}, R"(the summary file "r.txt" is the results file "r.txt")"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"-n", "3"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, c.message + ": refusing to write over it\n");
+    EXPECT_EQ(dir.read("data.txt"), "samples 2 3 4\nspecies a 3 b 4\n");
+    EXPECT_EQ(dir.read("res.txt"), results);
+    EXPECT_EQ(dir.read("obs.txt"), "SAMPLE_1 SAMPLE_2 \n1 2 \n");
+    EXPECT_FALSE(dir.exists("r.txt") || dir.exists("s.svg")) << c.message;
   }
 }
 

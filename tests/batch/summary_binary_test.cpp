@@ -36,6 +36,7 @@ TEST(SummaryProgram, WritesResultsSummaryAndPlotForTheMeadowAndReusesTheResults)
                             RICHNULL_EXAMPLES "/meadow.txt", "out.txt"},
                            "", dir.path());
   EXPECT_EQ(reuse.status, 0) << reuse.err;
+  EXPECT_EQ(reuse.err, "");  // no placements, so no seed line
   EXPECT_EQ(reuse.out, summary);
   EXPECT_EQ(dir.read("out.txt"), results);
 }

@@ -86,12 +86,12 @@ TEST(SummaryOptions, StopAtAResultsOrObservedFileThatDoesNotFitTheDataFile) {
   const Outcome bad = run_with_summary({"-q", "--reuse", "--summary", "-", "--observed", observed, data, results});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "seed: 1700000000250\nobserved file \"" + observed +
-                         "\", line 1, column 5: expected \"GROUP_2\", found \"GROUP_3\"\n");
+  // Reusing results draws nothing, so there is no seed line.
+  EXPECT_EQ(bad.err, "observed file \"" + observed + "\", line 1, column 5: expected \"GROUP_2\", found \"GROUP_3\"\n");
   const std::string plot = (dir.path() / "no" / "p.svg").string();
   const Outcome unopened = run_with_summary({"-q", "--reuse", "--plot", plot, data, results});
   EXPECT_EQ(unopened.status, 1);
-  EXPECT_EQ(unopened.err, "seed: 1700000000250\ncannot create plot file \"" + plot + "\"\n");
+  EXPECT_EQ(unopened.err, "cannot create plot file \"" + plot + "\"\n");
 }
 
 TEST(SummaryOptions, RefuseCombinationsThatCannotWork) {

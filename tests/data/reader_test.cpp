@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/limits.h"
 #include "dialogue/run.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +25,7 @@ const std::string bad_groups =
 const std::string nospecies = "No 'species' label in input file.  Program terminated.  Hit enter. \n";
 const std::string groupsum =
     "ERROR in groups: the group sizes add up to more than the number of samples.\nProgram terminated.  Hit enter.\n";
+const std::string outofmemory = "ERROR: not enough memory for this data set.\nProgram terminated.  Hit enter.\n";
 const std::string toomany =
     "ERROR: the data set holds more individuals than the program can place (at most 8333333).\n"
     "Program terminated.  Hit enter.\n";
@@ -100,6 +102,12 @@ const std::vector<BadFile> badfiles = {
     {"TotalsBeyond32Bits", "samples 2 2147483647 2147483647 species a 2147483647 b 2147483647 c 1",
      report(3, 4294967295) + mismatch(4294967294, 4294967295), ""},
     {"MoreIndividualsThanCanBePlaced", "samples 2 8000000 333334 species a 8333334", report(1, 8333334), toomany},
+    // A word that would not end (/dev/zero, a binary) stops where memory would have run
+    // out, before it does.
+    {"NoWhiteSpace", std::string(max_word_length + 10, '\0'), "", outofmemory},
+    {"EndlessName", "samples 1 2 species " + std::string(max_word_length + 1, 'x') + " 2", "", outofmemory},
+    // A number longer than any word cannot be read, as one outside 32 bits.
+    {"EndlessNumber", "samples 1 " + std::string(max_word_length + 1, '1') + " species a 1", "", badsample(1)},
 };
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
@@ -138,6 +146,19 @@ TEST(Reader, MissingFileStopsWithTheOpenMessage) {
   EXPECT_EQ(err.str(), openfailed);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Y");
   EXPECT_FALSE(dir.exists("results.txt"));
+}
+
+// A data file that opens but cannot be read: a folder, or a read error of the system.
+TEST(Reader, AFolderOrAReadErrorStopsWithTheOpenMessage) {
+  const testing::TempDir dir;
+  for (const std::string& filein : {dir.path().string(), std::string("/proc/self/mem")}) {
+    std::istringstream in(filein + "\n" + (dir.path() / "results.txt").string() + "\nXY");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_richnull(in, out, err, ClockReading{1781568000, 250}), 1) << filein;
+    EXPECT_EQ(err.str(), openfailed) << filein;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Y");
+    EXPECT_FALSE(dir.exists("results.txt"));
+  }
 }
 
 // Reads contents through the data file route and returns the data set and the report.
