@@ -1,21 +1,26 @@
 // Every input ends in an accepted data set that the placement can use, or in one of the
-// program's own messages; anything else aborts.
+// program's own messages; the precise reading accepts only what the plain one accepts,
+// and reads it alike. Anything else aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/limits.h"
 #include "data/reader.h"
+#include "data/run_error.h"
 
 namespace {
 
 using richnull::DataSet;
-using richnull::DataStop;
+using richnull::Diagnosis;
+using richnull::RunError;
 
 void require(bool holds) {
   if (!holds) std::abort();
@@ -43,7 +48,7 @@ void checkaccepted(const DataSet& data, const std::string& report) {
   require(data.name.size() == static_cast<std::size_t>(data.actspp));
   require(data.abund.size() == static_cast<std::size_t>(data.actspp));
   require(allnonnegative(data.abund) && sum(data.abund) == data.totind);
-  require(data.totind == data.totind2 && data.totind <= richnull::maxindividuals);
+  require(data.totind == data.totind2 && data.totind <= richnull::max_individuals);
   for (const auto& record : data.name) {
     require(!record.sppname.empty() && record.sppname.find_first_of(" \t\n\v\f\r") == std::string::npos);
   }
@@ -67,24 +72,40 @@ bool counted(std::string_view message, std::string_view head, std::string_view t
   return k <= most;
 }
 
-bool programmessage(const DataStop& stop) {
+bool programmessage(const RunError& stop) {
   const std::string_view m = stop.what();
-  if (stop.stream() == DataStop::Stream::out) {
+  if (stop.problem() == RunError::Problem::totals_differ) {
     return m.starts_with(
                "Error - your sample abundances do not match the overall abundance\nSum of sample abundances = ") &&
-           m.ends_with("\n\nPlease correct file data and re-run program\nHit enter to quit program.\n");
+           m.ends_with("\n\nPlease correct file data and re-run program");
   }
-  return m == "ERROR in reading data for number of samples. Program terminated.  Hit enter.\n" ||
+  return m == "ERROR in reading data for number of samples. Program terminated." ||
          m == "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
-              "Program terminated.  Hit enter.\n" ||
-         m == "ERROR in groups: the group sizes add up to more than the number of samples.\n"
-              "Program terminated.  Hit enter.\n" ||
-         m == "No 'species' label in input file.  Program terminated.  Hit enter. \n" ||
+              "Program terminated." ||
+         m == "ERROR in groups: the group sizes add up to more than the number of samples.\nProgram terminated." ||
+         m == "No 'species' label in input file.  Program terminated." ||
          m == "ERROR: the data set holds more individuals than the program can place (at most 8333333).\n"
-              "Program terminated.  Hit enter.\n" ||
-         counted(m, "ERROR in reading data for sample abundance ", ". Program terminated.  Hit enter.\n", 700) ||
-         counted(m, "ERROR in reading number of samples in group ", ".\nProgram terminated. Hit enter.\n", 700) ||
-         counted(m, "ERROR in reading abundance for species ", ".\nProgram terminated.  Hit enter.\n", 6000);
+              "Program terminated." ||
+         m == "ERROR: not enough memory for this data set.\nProgram terminated." ||
+         counted(m, "ERROR in reading data for sample abundance ", ". Program terminated.", 700) ||
+         counted(m, "ERROR in reading number of samples in group ", ".\nProgram terminated.", 700) ||
+         counted(m, "ERROR in reading abundance for species ", ".\nProgram terminated.", 6000);
+}
+
+// Reads text in the given way; the data set when accepted.
+std::optional<DataSet> read(const std::string& text, Diagnosis diagnosis, std::string& report) {
+  std::istringstream in(text);
+  std::ostringstream shown;
+  try {
+    DataSet data = richnull::parse_data(in, diagnosis, "fuzz");
+    richnull::check_data(data, shown, diagnosis, "fuzz");
+    report = shown.str();
+    return data;
+  } catch (const RunError& stop) {
+    const std::string_view m = stop.what();
+    require(diagnosis == Diagnosis::plain ? programmessage(stop) : m.starts_with("data file \"fuzz\""));
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -92,14 +113,12 @@ bool programmessage(const DataStop& stop) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string text(size, '\0');
   if (size > 0) std::memcpy(text.data(), bytes, size);
-  std::istringstream in(text);
-  std::ostringstream report;
-  try {
-    const DataSet data = richnull::parse_data(in);
-    richnull::check_data(data, report);
-    checkaccepted(data, report.str());
-  } catch (const DataStop& stop) {
-    require(programmessage(stop));
+  std::string report;
+  const std::optional<DataSet> plain = read(text, Diagnosis::plain, report);
+  if (plain) checkaccepted(*plain, report);
+  if (const std::optional<DataSet> precise = read(text, Diagnosis::precise, report)) {
+    require(plain && precise->tmpfill == plain->tmpfill && precise->sitegroup == plain->sitegroup &&
+            precise->abund == plain->abund);
   }
   return 0;
 }

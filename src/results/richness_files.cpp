@@ -1,6 +1,8 @@
 #include "results/richness_files.h"
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 #include "data/run_error.h"
 #include "results/richness_table.h"
@@ -14,7 +16,10 @@ std::string observed_source(const std::string& filename) { return "observed file
 
 std::ifstream open_input(const std::string& filename, const std::string& source) {
   std::ifstream in(filename);
-  if (!in.is_open()) throw RunError(RunError::Problem::input_file, "cannot open " + source);
+  if (!in.is_open()) {
+    const std::error_code reason(errno, std::generic_category());
+    throw RunError(RunError::Problem::input_file, "cannot open " + source + ": " + reason.message());
+  }
   return in;
 }
 

@@ -1,8 +1,10 @@
 #include "results/richness_table.h"
 
 #include <charconv>
+#include <ios>
 #include <istream>
 
+#include "data/limits.h"
 #include "data/run_error.h"
 #include "results/richness_header.h"
 
@@ -23,25 +25,47 @@ std::vector<std::string> split_fields(const std::string& line) {
   return fields;
 }
 
-bool next_line(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
+// The next line without its line break, nor a carriage return before it; false at the
+// end. A line beyond any row's length means the file is something else, read no further.
+bool next_line(std::istream& in, std::string& line, const std::string& source, std::uint64_t line_number) {
+  using Traits = std::streambuf::traits_type;
+  std::streambuf& text = *in.rdbuf();
+  line.clear();
+  Traits::int_type c = text.sbumpc();
+  if (c == Traits::eof()) return false;
+  for (; c != Traits::eof() && c != '\n'; c = text.sbumpc()) {
+    if (line.size() == max_line_length) {
+      throw RunError(RunError::Problem::input_file, source + ", line " + std::to_string(line_number) +
+                                                        ": longer than " + std::to_string(max_line_length) +
+                                                        " characters; is it a results file?");
+    }
+    line.push_back(Traits::to_char_type(c));
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
-}  // namespace
-
-std::uint64_t read_richness_table(std::istream& in, const std::string& source,
-                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
-                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+std::uint64_t read_rows(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
+                        std::int32_t max_richness,
+                        const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   std::string line;
-  if (!next_line(in, line)) throw RunError(RunError::Problem::input_file, source + " is empty");
+  if (!next_line(in, line, source, 1)) throw RunError(RunError::Problem::input_file, source + " is empty");
   check_header(split_fields(line), columns, source);
 
   std::vector<std::int32_t> row(columns.size());
   std::uint64_t rows = 0;
-  for (std::uint64_t line_number = 2; next_line(in, line); ++line_number) {
+  std::uint64_t first_blank = 0;  // blank lines are accepted after the last row only
+  for (std::uint64_t line_number = 2; next_line(in, line, source, line_number); ++line_number) {
     const std::vector<std::string> fields = split_fields(line);
+    // Without columns every row is blank.
+    if (fields.empty() && !columns.empty()) {
+      if (first_blank == 0) first_blank = line_number;
+      continue;
+    }
+    if (first_blank != 0) {
+      throw RunError(RunError::Problem::input_file,
+                     source + ", line " + std::to_string(first_blank) + ": a blank line before the last row");
+    }
     const std::string where = source + ", line " + std::to_string(line_number);
     if (fields.size() != columns.size()) {
       throw RunError(RunError::Problem::input_file, where + ": expected " + std::to_string(columns.size()) +
@@ -66,8 +90,20 @@ std::uint64_t read_richness_table(std::istream& in, const std::string& source,
     on_row(row);
     ++rows;
   }
-  if (in.bad()) throw RunError(RunError::Problem::input_file, source + ": reading failed");
   return rows;
+}
+
+}  // namespace
+
+std::uint64_t read_richness_table(std::istream& in, const std::string& source,
+                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  try {
+    return read_rows(in, source, columns, max_richness, on_row);
+  } catch (const std::ios_base::failure& failure) {
+    // A file stream reports a failed read (a folder, a bad disk) by throwing.
+    throw RunError(RunError::Problem::input_file, "cannot read " + source + ": " + failure.code().message());
+  }
 }
 
 }  // namespace richnull

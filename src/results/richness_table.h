@@ -13,7 +13,8 @@ namespace richnull {
 // Reads text laid out as a results file: a header line naming exactly the columns, then
 // one line of as many counts per row. Fields are separated by blanks or tabs; a carriage
 // return before the line break is dropped, so files written on any platform read alike.
-// A count is a plain decimal number of at most max_richness. Calls on_row for each row and
+// A count is a plain decimal number of at most max_richness; blank lines may follow the
+// last row, and a line may be at most max_line_length long. Calls on_row for each row and
 // returns the number of rows. Throws RunError naming the source ("results file
 // \"out.txt\""), the line and, for a bad count, the column.
 std::uint64_t read_richness_table(std::istream& in, const std::string& source,

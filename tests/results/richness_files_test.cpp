@@ -4,8 +4,10 @@
 
 #include <sstream>
 
+#include "data/limits.h"
 #include "data/run_error.h"
 #include "support/summary_fixture.h"
+#include "support/temp_dir.h"
 
 namespace richnull {
 namespace {
@@ -89,7 +91,56 @@ TEST(RichnessFiles, NameAFileThatCannotBeOpened) {
     read_observed_file("/nonexistent/o.txt", columns, 3);
     FAIL() << "opened";
   } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot open observed file \"/nonexistent/o.txt\"");
+    EXPECT_STREQ(error.what(), "cannot open observed file \"/nonexistent/o.txt\": No such file or directory");
+  }
+}
+
+// A folder or a file that fails to read is named with the system's reason, not taken for
+// an empty file.
+TEST(RichnessFiles, NameAFolderOrAReadErrorWithTheReason) {
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
+  const testing::TempDir dir;
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {dir.path().string(), "cannot read observed file \"" + dir.path().string() + "\": Is a directory"},
+      {"/proc/self/mem", "cannot read observed file \"/proc/self/mem\": Input/output error"},
+  };
+  for (const auto& c : cases) {
+    try {
+      read_observed_file(c.path, columns, 3);
+      FAIL() << "read " << c.path;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// Blank lines after the last row are no rows; one before a row is a fault.
+TEST(RichnessFiles, AcceptBlankLinesAfterTheLastRowOnly) {
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
+  std::istringstream trailing(std::string(header) + "1 1 2 1 2 \n\n \r\n");
+  EXPECT_EQ(read_results(trailing, "r.txt", columns, 3).rows(), 1U);
+  std::istringstream inside(std::string(header) + "1 1 2 1 2 \n\n1 1 2 1 2 \n");
+  try {
+    read_results(inside, "r.txt", columns, 3);
+    FAIL() << "accepted";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "results file \"r.txt\", line 3: a blank line before the last row");
+  }
+}
+
+// A file without line breaks (a device, a binary) is refused at the longest line.
+TEST(RichnessFiles, StopAtALineLongerThanAnyRow) {
+  const std::vector<RichnessColumn> columns = richness_columns(testing::dataset(three_samples));
+  std::istringstream endless(std::string(header) + std::string(max_line_length + 1, '\0'));
+  try {
+    read_results(endless, "r.txt", columns, 3);
+    FAIL() << "accepted";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(),
+                 "results file \"r.txt\", line 2: longer than 16777216 characters; is it a results file?");
   }
 }
 
