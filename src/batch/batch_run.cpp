@@ -98,9 +98,29 @@ void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& er
   }
 }
 
+// The threads a run uses: no more than the cores, nor than the workers whose tables fit in
+// a quarter of the memory; a lowered -j is said on standard error.
+int usable_threads(int requested, const BatchConsole& console, std::size_t worker_bytes, std::ostream& err) {
+  const int cores = std::max(console.cores, 1);
+  int threads = std::min(requested, cores);
+  std::string reason = "one per core";
+  const std::uint64_t budget = console.memory / 4;
+  if (budget > 0 && worker_bytes > 0 && static_cast<std::uint64_t>(threads) * worker_bytes > budget) {
+    threads = static_cast<int>(std::max<std::uint64_t>(budget / worker_bytes, 1));
+    reason = "as many as a quarter of the memory holds";
+  }
+  if (threads < requested) {
+    err << "-j " << requested << ": " << threads << (threads == 1 ? " thread, " : " threads, ") << reason << '\n'
+        << std::flush;
+  }
+  return threads;
+}
+
 // The run after the command line: data file, results file, placements, summary.
-void run(const BatchOptions& options, const Seed& seed, const BatchConsole& console) {
-  const DataSet data = read_data_set(options, console.err);
+void run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
+  const DataSet data = read_data_set(given, console.err);
+  BatchOptions options = given;
+  options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
   if (!options.summary.reuse) write_placements(options, seed, console, data);
   if (options.summary.wanted()) {
     write_summary(options.summary, options.results_file, data, options.threads, console.out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 
@@ -9,7 +10,8 @@ namespace richnull::batch {
 
 // What the program's entry supplies from the process: the console streams, whether
 // standard error is a terminal, its one clock reading for the default seed, a clock for
-// the progress bar (seconds since any fixed instant) and the number of cores.
+// the progress bar (seconds since any fixed instant), the number of cores and the
+// machine's memory in bytes (0 when unknown).
 struct BatchConsole {
   std::ostream& out;
   std::ostream& err;
@@ -17,6 +19,7 @@ struct BatchConsole {
   ClockReading clock;
   std::function<double()> seconds;
   int cores = 1;
+  std::uint64_t memory = 0;
 };
 
 // Exit statuses: a complete run, a data or output error, a usage error.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "batch/batch_run.h"
+#include "support/batch_in_process.h"
 #include "support/temp_dir.h"
 #include "support/xml_tree.h"
 
@@ -13,22 +14,9 @@ namespace {
 
 using richnull::testing::TempDir;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = richnull::testing::BatchOutcome;
 
-Outcome run_with_summary(std::vector<std::string> args) {
-  args.insert(args.begin(), "richnull-batch");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const BatchConsole console{out, err, false, ClockReading{1700000000, 250}, [] { return 0.0; }, 1};
-  const int status = run_batch(static_cast<int>(argv.size()), argv.data(), console);
-  return {status, out.str(), err.str()};
-}
+Outcome run_with_summary(const std::vector<std::string>& args) { return richnull::testing::run_batch_in_process(args); }
 
 std::size_t count_lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -1,0 +1,46 @@
+// How many threads richnull-batch runs on: never more than the cores, nor than memory
+// holds workers for, and a lowered -j is said.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/reader.h"
+#include "sampling/methods.h"
+#include "support/batch_in_process.h"
+#include "support/temp_dir.h"
+
+namespace richnull::batch {
+namespace {
+
+using richnull::testing::run_batch_in_process;
+
+TEST(Threads, AreLimitedToTheCoresAndTheMemoryAndTheLimitIsSaid) {
+  const richnull::testing::TempDir dir;
+  const std::string data = dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
+  std::istringstream text("samples 2 3 4\nspecies a 3 b 4\n");
+  const std::size_t worker = sampling::fast_worker_bytes(parse_data(text));
+  const struct {
+    int threads, cores;
+    std::uint64_t memory;
+    std::string note;
+  } cases[] = {
+      {256, 2, 0, "-j 256: 2 threads, one per core\n"},
+      {2, 2, 0, ""},
+      {1, 8, 0, ""},
+      // A quarter of the memory holds three workers' tables.
+      {8, 8, 4 * 3 * worker + 7, "-j 8: 3 threads, as many as a quarter of the memory holds\n"},
+      {8, 8, 4 * worker / 2, "-j 8: 1 thread, as many as a quarter of the memory holds\n"},
+      {3, 8, 4 * 3 * worker, ""},
+  };
+  const std::string expected = run_batch_in_process({"-q", "-n", "300", "-s", "5", "-j", "1", data, "-"}).out;
+  for (const auto& c : cases) {
+    const auto run = run_batch_in_process({"-q", "-n", "300", "-s", "5", "-j", std::to_string(c.threads), data, "-"},
+                                          c.cores, c.memory);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "seed: 5\n" + c.note);
+    EXPECT_EQ(run.out, expected);
+  }
+}
+
+}  // namespace
+}  // namespace richnull::batch
