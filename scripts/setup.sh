@@ -2,7 +2,7 @@
 # Installs what the build and the checks need on a fresh Debian machine. Safe to run again.
 set -euo pipefail
 
-packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libcli11-dev libpcg-cpp-dev dpkg-dev file groff-base man-db clang-tidy clang-format cppcheck)
+packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libcli11-dev libpcg-cpp-dev dpkg-dev file groff-base man-db clang-tidy clang-format cppcheck lintian librsvg2-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,26 +6,21 @@
 #include <string>
 
 #include "summary/fixed_number.h"
+#include "summary/forest_panel.h"
 #include "summary/plot_axis.h"
+#include "summary/plot_style.h"
 
 namespace richnull::summary {
 
 namespace {
 
-constexpr double width = 980.0;
-constexpr double height = 600.0;
-constexpr double left = 80.0;    // room for the richness ticks and label
-constexpr double right = 270.0;  // room for the legend
+constexpr double width = plot_width;
+constexpr double height = 600.0;  // of the size panel; the forest panel follows below
+constexpr double left = 80.0;     // room for the richness ticks and label
+constexpr double right = 270.0;   // room for the legend
 constexpr double top = 50.0;
 constexpr double bottom = 70.0;  // room for the size ticks and label
 constexpr int curve_points = 400;
-
-const char* const sample_colour = "#1f5fa8";
-const char* const group_colour = "#c2561a";
-const char* const curve_colour = "#444444";
-const char* const observed_colour = "#111111";
-
-std::string at(double value) { return fixed_number(value, 1); }
 
 class Frame {
  public:
@@ -97,8 +92,7 @@ void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& 
 }
 
 void write_column(std::ostream& out, const Frame& frame, const SummaryLine& line) {
-  const bool group = line.column.name.rfind("GROUP_", 0) == 0;
-  const char* colour = group ? group_colour : sample_colour;
+  const char* colour = is_group(line.column.name) ? group_colour : sample_colour;
   const double x = frame.px(static_cast<double>(line.column.size));
   out << "<g class=\"column\">\n<title>" << line.column.name << ": size " << line.column.size << ", median "
       << fixed_number(line.stats.median, 1) << ", 95 % of iterations " << fixed_number(line.stats.q025, 1) << " to "
@@ -161,11 +155,12 @@ void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const 
   }
   richest = std::max(richest, exact.expected(largest));
   const Frame frame(round_axis(static_cast<double>(largest)), round_axis(richest));
+  const double whole = height + forest_height(lines.size());
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" << width << "\" height=\"" << height
-      << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n"
-      << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n"
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width=")" << width << "\" height=\"" << whole
+      << "\" viewBox=\"0 0 " << width << ' ' << whole << "\">\n"
+      << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << whole << "\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
       << R"(" font-family="sans-serif" font-size="16" fill="#000000">)"
       << "Species richness of random placements (" << iterations << " iterations) against size</text>\n";
@@ -175,6 +170,7 @@ void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const 
   for (const SummaryLine& line : lines) write_column(out, frame, line);
   out << "</g>\n";
   write_legend(out, with_observed);
+  write_forest(out, lines, frame.y(), height);
   out << "</svg>\n";
 }
 

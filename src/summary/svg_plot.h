@@ -13,6 +13,7 @@ namespace richnull::summary {
 // groups in two colours), the exact expectation as a curve over sizes 0 to the largest
 // column, and the observed richness as points when the lines carry it. Every column is
 // one <g class="column"> whose <title> gives its numbers when the pointer rests on it.
+// Below it, the forest panel: one labelled row per column, sorted by size.
 void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact);
 
 }  // namespace richnull::summary

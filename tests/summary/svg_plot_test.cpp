@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <numeric>
 #include <sstream>
 
 #include "results/richness_files.h"
+#include "support/datasets.h"
+#include "support/subprocess.h"
 #include "support/summary_fixture.h"
+#include "support/temp_dir.h"
 #include "support/xml_tree.h"
 
 namespace richnull::summary {
@@ -80,6 +86,90 @@ TEST(SvgPlot, DrawsTheCurveFromNothingAtSizeZeroToTheLargestColumn) {
   for (std::size_t i = 1; i < curve.size(); ++i) {
     EXPECT_GT(curve[i].first, curve[i - 1].first);
     EXPECT_LT(curve[i].second, curve[i - 1].second);  // richer is higher up the page
+  }
+}
+
+// The lines and the plot of a summary of `samples` samples of 1, 2, 3 ... individuals in
+// `groups` groups of two, with three iterations and an observation per column, every third
+// one outside the range.
+struct ManyColumns {
+  std::vector<SummaryLine> lines;
+  std::string svg;
+};
+
+ManyColumns many_columns(std::int32_t samples, std::int32_t groups) {
+  std::vector<std::int32_t> sizes;
+  for (std::int32_t i = 0; i < samples; ++i) sizes.push_back(1 + i % 40);
+  const std::int64_t total = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
+  std::vector<std::int32_t> abund(20, static_cast<std::int32_t>(total / 20));
+  abund[0] += static_cast<std::int32_t>(total % 20);
+  const DataSet data = testing::make_data(sizes, std::vector<std::int32_t>(static_cast<std::size_t>(groups), 2), abund);
+  const std::vector<RichnessColumn> columns = richness_columns(data);
+  ResultsTally tally(columns.size());
+  std::vector<std::int32_t> observed;
+  for (std::int32_t shift = 0; shift < 3; ++shift) {
+    std::vector<std::int32_t> row;
+    for (const RichnessColumn& column : columns) {
+      row.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(column.size, 20 - shift)));
+    }
+    tally.add(row);
+    if (shift == 0) observed = row;
+  }
+  for (std::size_t c = 0; c < observed.size(); c += 3) observed[c] = 0;
+  ExpectedRichness exact(data.abund);
+  ManyColumns many{summarize(columns, tally, exact, &observed), ""};
+  std::ostringstream out;
+  write_plot(out, many.lines, exact);
+  many.svg = out.str();
+  return many;
+}
+
+// The forest panel: one labelled row per column, smallest first, at one legible pitch
+// whatever the number of columns, and an observed value outside the range marked.
+TEST(SvgPlot, TheForestPanelHasOneLegibleRowPerColumnSortedBySize) {
+  for (const auto& [samples, groups] : {std::pair{4, 1}, std::pair{490, 10}}) {
+    const ManyColumns many = many_columns(samples, groups);
+    const std::vector<SummaryLine>& lines = many.lines;
+    const XmlElement svg = testing::parsexml(many.svg);
+    const std::vector<const XmlElement*> rows = svg.find("g", "row");
+    ASSERT_EQ(rows.size(), lines.size());
+    double previous_y = -1.0;
+    std::int64_t previous_size = 0;
+    for (const XmlElement* row : rows) {
+      const XmlElement& label = *row->find("text", "label").at(0);
+      EXPECT_GE(std::stod(label.attributes.at("font-size")), 11.0);
+      const double y = std::stod(label.attributes.at("y"));
+      EXPECT_GE(y - previous_y, 16.0) << label.text;
+      previous_y = y;
+      const std::int64_t size = std::stoll(label.text.substr(label.text.find('(') + 1));
+      EXPECT_GE(size, previous_size) << label.text;
+      previous_size = size;
+      EXPECT_EQ(row->find("line", "interval").size(), 1U);
+      EXPECT_EQ(row->find("path", "expected").size(), 1U);
+    }
+    std::size_t outside = 0;
+    for (const SummaryLine& line : lines) {
+      if (line.fit->observed < line.stats.q025 || line.fit->observed > line.stats.q975) ++outside;
+    }
+    EXPECT_GT(outside, 0U);
+    EXPECT_EQ(svg.find("circle", "outside").size(), outside);
+    EXPECT_EQ(svg.find("circle", "inside").size(), lines.size() - outside);
+    expectinside(svg, std::stod(svg.attributes.at("width")), std::stod(svg.attributes.at("height")));
+  }
+}
+
+// A real renderer draws the picture, small and large, without a complaint.
+TEST(SvgPlot, RendersWithRsvgConvert) {
+  const std::string renderer = "/usr/bin/rsvg-convert";
+  if (!std::filesystem::exists(renderer)) GTEST_SKIP() << renderer << " is missing: install librsvg2-bin";
+  const testing::TempDir dir;
+  for (const auto& [samples, groups] : {std::pair{4, 1}, std::pair{490, 10}}) {
+    dir.write("plot.svg", many_columns(samples, groups).svg);
+    const testing::ProcessResult r =
+        testing::run_process("/usr/bin/timeout", {"120", renderer, "-o", "plot.png", "plot.svg"}, "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("plot.png").substr(0, 4), "\x89PNG");
   }
 }
 
