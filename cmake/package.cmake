@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` (or `cpack --preset release`) in a configured and
 # built release tree. It holds what cmake/install.cmake installs, under /usr.
-set(RICHNULL_MAINTAINER "richnull developers <richnull@localhost>"
+set(RICHNULL_MAINTAINER "richnull developers <richnull@users.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME richnull)
@@ -33,11 +33,12 @@ the same placements from the command line, for scripts.")
 
 include(CPack)
 
-# Build the package, unpack it and run the unpacked program on the shipped examples;
-# render the manual page and fail on any warning.
+# Build the package, unpack it, check it with lintian and run the unpacked programs on
+# the shipped examples; render the manual pages and fail on any warning.
 if(RICHNULL_TESTS)
   add_test(NAME manpage_renders
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/manpage_test.sh ${PROJECT_SOURCE_DIR}/doc/richnull.1)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/manpage_test.sh ${PROJECT_SOURCE_DIR}/doc/richnull.1
+      ${PROJECT_SOURCE_DIR}/doc/richnull-batch.1)
   # Packages are made from release trees; one from a sanitizer build would depend on
   # the sanitizer runtimes and only repeat the release test, slower.
   if(CMAKE_BUILD_TYPE STREQUAL "Release")

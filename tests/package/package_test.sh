@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured and built tree, checks its control fields
-# and its file list, unpacks it with dpkg-deb and runs the unpacked programs on the
-# example data files the package ships.
+# Builds the Debian package from a configured and built tree, checks its control fields,
+# runs lintian on it and checks its file list, unpacks it with dpkg-deb and runs the
+# unpacked programs on the example data files the package ships.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -26,17 +26,27 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* && $depends == *libstdc++6* ]] || fail "Depends: '$depends'"
 
-# Exactly the programs, their manual pages, the README and the examples: no libraries,
-# headers, tests or benchmarks.
+# Debian's own checks: no error and no warning.
+if command -v lintian >/dev/null; then
+  timeout 300 lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+  if grep -E '^[EW]: ' "$work/lintian.log" >&2; then fail "lintian reports errors or warnings"; fi
+else
+  echo "SKIP lintian: not installed (Debian package lintian, see scripts/setup.sh)" >&2
+fi
+
+# Exactly the programs, their compressed manual pages, the README, the copyright, the
+# compressed changelog and the examples: no libraries, headers, tests or benchmarks.
 dpkg-deb -x "$deb" "$work/root"
 {
   echo ./usr/bin/richnull
-  echo ./usr/share/man/man1/richnull.1
+  echo ./usr/share/man/man1/richnull.1.gz
   echo ./usr/share/doc/richnull/README
+  echo ./usr/share/doc/richnull/copyright
+  echo ./usr/share/doc/richnull/changelog.gz
   for f in "$source"/examples/*.txt; do echo "./usr/share/doc/richnull/$(basename "$f")"; done
   if [ -e "$build/src/batch/richnull-batch" ]; then
     echo ./usr/bin/richnull-batch
-    [ -e "$source/doc/richnull-batch.1" ] && echo ./usr/share/man/man1/richnull-batch.1
+    echo ./usr/share/man/man1/richnull-batch.1.gz
   fi
 } | sort >"$work/expected"
 (cd "$work/root" && find . -type f -o -type l) | sort >"$work/actual"
