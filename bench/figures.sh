@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the program's speed and memory figures by name, each a ratio of two measurements
-# taken side by side in one run, so that a busy machine shifts both alike.
+# taken side by side in one run, so that a busy machine shifts both alike, with its target
+# and the verdict: met or missed.
 #   bash bench/figures.sh            (builds the release preset first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,19 +44,29 @@ column "$work/placement.csv" ns_per_call >"$work/placement"
 column "$work/placement.csv" ns_per_attempt >"$work/attempt"
 column "$work/results.csv" cpu_time >"$work/results"
 
-# "a/b of the medians (a/b of the fastest)" for benchmarks a and b of one file.
+# "median fastest" of a/b for benchmarks a and b of one file.
 ratio() {
   awk -v a="$2" -v b="$3" '$1 == a { am = $2; af = $3 } $1 == b { bm = $2; bf = $3 }
-    END { printf "%.2f (fastest %.2f)", am / bm, af / bf }' "$1"
+    END { printf "%.2f %.2f", am / bm, af / bf }' "$1"
 }
 
-echo "ran2_speedup_over_plain        $(ratio "$work/ran2" BM_Ran2Plain BM_Ran2)  (target >= 3.5)"
+# Each figure with its target and verdict, judged on the fastest repetitions (the
+# steadier figure on a shared machine); the median is shown beside it.
+source bench/verdict.sh
+judge() {
+  local median fastest
+  read -r median fastest <<<"$2"
+  verdict "$1" "$median (fastest $fastest)" "$fastest" "$3"
+}
+
+judge ran2_speedup_over_plain "$(ratio "$work/ran2" BM_Ran2Plain BM_Ran2)" ">= 3.5"
 # Per generator call, since the two streams need not be equally long.
 for arg in 0 1 2; do
-  echo "iteration_over_stream_$arg        $(ratio "$work/placement" "BM_Iteration/$arg" "BM_StreamOfIteration/$arg")  (target <= 1.15)"
+  judge "iteration_over_stream_$arg" "$(ratio "$work/placement" "BM_Iteration/$arg" "BM_StreamOfIteration/$arg")" "<= 1.15"
 done
-echo "attempt_wide_over_small        $(ratio "$work/attempt" BM_Iteration/2 BM_Iteration/1)  (want about 1: nothing grows with species x samples)"
-echo "results_row_over_iteration     $(ratio "$work/results" BM_AppendRow700 BM_PlaceOneIteration700)  (want well under 1)"
+# Nothing grows with species x samples: a wide data set's attempt costs what a small one's does.
+judge attempt_wide_over_small "$(ratio "$work/attempt" BM_Iteration/2 BM_Iteration/1)" "0.85..1.15"
+judge results_row_over_iteration "$(ratio "$work/results" BM_AppendRow700 BM_PlaceOneIteration700)" "<= 0.5"
 
 # Peak memory of the real program, read while it runs.
 peak() {
@@ -65,7 +76,7 @@ peak() {
   sleep "$2"
   local prog
   prog=$(pgrep -P "$pid" richnull || true)
-  awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/${prog:-$pid}/status"
+  awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/${prog:-$pid}/status"
   pkill -P "$pid" richnull || true
   wait "$pid" 2>/dev/null || true
 } 2>/dev/null
@@ -75,5 +86,7 @@ awk 'BEGIN { print "samples"; print 700; for (i = 0; i < 700; i++) print (i < 60
 # 20 samples, 200 species: 8333333 individuals.
 awk 'BEGIN { print "samples"; print 20; for (i = 0; i < 20; i++) print (i < 13 ? 416667 : 416666);
              print "species"; for (s = 0; s < 200; s++) print "sp" s, (s < 133 ? 41667 : 41666) }' >"$work/huge.txt"
-echo "peak_memory_6000x700x100000    $(peak "$work/wide.txt" 5)  (target < 8 MiB)"
-echo "peak_memory_8333333            $(peak "$work/huge.txt" 5)  (target < 32 MiB)"
+wide=$(peak "$work/wide.txt" 5)
+huge=$(peak "$work/huge.txt" 5)
+verdict peak_memory_6000x700x100000 "$wide MiB" "$wide" "< 8"
+verdict peak_memory_8333333 "$huge MiB" "$huge" "< 32"
