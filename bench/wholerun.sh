@@ -1,28 +1,50 @@
 #!/usr/bin/env bash
-# Times whole runs of the real program on the example data sets: the median CPU time of
-# a few runs each, 10000 placements and the results file included.
+# Times whole runs of the real programs on the example data sets and prints the runtime
+# table that README.md and richnull(1) quote: the median CPU time of a few runs each,
+# 10000 placements and the results file included, with the machine it was measured on.
 #   bash bench/wholerun.sh [runs]      (builds the release preset first; default 5 runs)
-#   RICHNULL=path/to/richnull bash bench/wholerun.sh   (times another build instead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-5}
-if [[ -z ${RICHNULL:-} ]]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target richnull >/dev/null
-  RICHNULL=build/release/src/richnull
-fi
+cmake --preset release >/dev/null
+cmake --build --preset release --target richnull richnull-batch >/dev/null
+richnull=build/release/src/dialogue/richnull
+batch=build/release/src/batch/richnull-batch
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for data in examples/small.txt examples/meadow.txt; do
+# The median of the user + system seconds of `runs` runs of the command line given.
+median_cpu() {
+  : >"$work/cpu"
   for ((i = 0; i < runs; i++)); do
-    # user + system seconds of the program, from bash's time with a plain format
     TIMEFORMAT='%3U %3S'
-    { time printf '%s\n%s\n' "$data" "$work/out.txt" | "$RICHNULL" >/dev/null 2>&1; } 2>>"$work/times"
-    awk 'END { printf "%.3f\n", $1 + $2 }' "$work/times" >>"$work/cpu"
+    { time "$@" >/dev/null 2>&1; } 2>"$work/time"
+    awk '{ printf "%.3f\n", $1 + $2 }' "$work/time" >>"$work/cpu"
   done
-  median=$(sort -n "$work/cpu" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  printf '%-22s median CPU %s s over %d runs\n' "$data" "$median" "$runs"
-  rm -f "$work/times" "$work/cpu"
+  sort -n "$work/cpu" | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] }'
+}
+
+# samples groups species individuals of a data file
+shape() {
+  tr -s ' \t\r\n' '\n' <"$1" | awk '
+    NR == 1 { next } section == "" && $0 == "groups" { section = "g"; next } $0 == "species" { section = "s"; next }
+    samples == "" { samples = $0; next } section == "g" && groups == "" { groups = $0; next }
+    section == "s" { if (name) { species++; total += $0; name = 0 } else name = 1 }
+    END { print samples, groups + 0, species, total }'
+}
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //; s/  */ /g')
+os=$(. /etc/os-release && echo "$PRETTY_NAME")
+compiler=$(c++ --version | head -n 1)
+echo "Release build, median CPU time (user + system) of $runs runs, measured with \`bash bench/wholerun.sh\` on"
+echo "$cpu, $(nproc) cores, $os, $compiler:"
+echo
+echo "| Data set | Samples | Groups | Species | Individuals | richnull (s) | richnull-batch (s) |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for data in examples/small.txt examples/meadow.txt; do
+  read -r samples groups species individuals <<<"$(shape "$data")"
+  interactive=$(median_cpu sh -c "printf '%s\n%s\n' '$data' '$work/out.txt' | $richnull")
+  scripted=$(median_cpu "$batch" -q "$data" "$work/batch.txt")
+  echo "| \`$data\` | $samples | $groups | $species | $individuals | $interactive | $scripted |"
 done

@@ -93,13 +93,11 @@ const std::vector<Refused> refused = {
      "data file \"d.txt\": the sample sizes add up to 7, the abundances to 8; the two must be equal"},
     {"MoreIndividualsThanCanBePlaced", "samples 2 8000000 333334 species a 8333334",
      "data file \"d.txt\": 8333334 individuals are more than the 8333333 the program can place"},
-    // A file without white space (/dev/zero, a binary) or without line breaks ends at a cap.
+    // A file without white space (/dev/zero, a binary) ends at a cap.
     {"NoWhiteSpace", std::string(max_word_length + 10, '\0'),
      at1 + "a word longer than 65536 characters; is it a data file?"},
     {"LongName", "samples 1 2\nspecies\n" + std::string(max_word_length + 1, 'x') + " 2\n",
      at3 + "a word longer than 65536 characters; is it a data file?"},
-    {"LongLine", "samples 1 2" + std::string(max_line_length, ' ') + "species a 2\n",
-     at1 + "a line longer than 16777216 characters; is it a data file?"},
 };
 
 class PreciseReader : public ::testing::TestWithParam<Refused> {};
@@ -110,6 +108,12 @@ TEST_P(PreciseReader, RefusesWithTheFileLineWordAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, PreciseReader, ::testing::ValuesIn(refused),
                          [](const ::testing::TestParamInfo<Refused>& row) { return std::string(row.param.label); });
+
+// Outside the table, whose rows every case of it builds: 16 MiB of text.
+TEST(PreciseReader, RefusesALineLongerThanAnyDataFileHas) {
+  EXPECT_EQ(precise_message("samples 1 2" + std::string(max_line_length, ' ') + "species a 2\n"),
+            at1 + "a line longer than 16777216 characters; is it a data file?");
+}
 
 // What the precise reading accepts, it reads as the interactive one does.
 TEST(PreciseReader, AcceptsWhatThePlainReadingReadsTheSame) {
