@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "results/richness_files.h"
-#include "support/datasets.h"
+#include "support/random_data.h"
 #include "support/subprocess.h"
 #include "support/summary_fixture.h"
 #include "support/temp_dir.h"
@@ -103,7 +103,8 @@ ManyColumns many_columns(std::int32_t samples, std::int32_t groups) {
   const std::int64_t total = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
   std::vector<std::int32_t> abund(20, static_cast<std::int32_t>(total / 20));
   abund[0] += static_cast<std::int32_t>(total % 20);
-  const DataSet data = testing::make_data(sizes, std::vector<std::int32_t>(static_cast<std::size_t>(groups), 2), abund);
+  const DataSet data =
+      testing::make_dataset(sizes, abund, std::vector<std::int32_t>(static_cast<std::size_t>(groups), 2));
   const std::vector<RichnessColumn> columns = richness_columns(data);
   ResultsTally tally(columns.size());
   std::vector<std::int32_t> observed;
