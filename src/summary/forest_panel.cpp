@@ -55,7 +55,7 @@ void write_row(std::ostream& out, const SummaryLine& line, const Scale& scale, d
     out << "<rect x=\"" << at(left) << "\" y=\"" << at(middle - row_height / 2.0) << "\" width=\""
         << at(plot_width - left - right) << "\" height=\"" << at(row_height) << "\" fill=\"#f4f4f4\"/>\n";
   }
-  out << "<text class=\"label\" x=\"" << at(left - 8.0) << "\" y=\"" << at(middle + 4.0)
+  out << R"(<text class="label" x=")" << at(left - 8.0) << "\" y=\"" << at(middle + 4.0)
       << R"(" font-family="sans-serif" font-size="11" text-anchor="end" fill=")" << colour << "\">" << line.column.name
       << " (" << line.column.size << ")</text>\n"
       << R"(<line class="interval" x1=")" << at(scale.x(line.stats.q025)) << "\" y1=\"" << at(middle) << "\" x2=\""
@@ -65,7 +65,7 @@ void write_row(std::ostream& out, const SummaryLine& line, const Scale& scale, d
       << "\" x2=\"" << at(scale.x(line.stats.median)) << "\" y2=\"" << at(middle + 5.0) << "\" stroke=\"" << colour
       << "\" stroke-width=\"2\"/>\n";
   const double e = scale.x(line.exact.expected);
-  out << "<path class=\"expected\" d=\"M " << at(e) << ' ' << at(middle - 4.0) << " L " << at(e + 4.0) << ' '
+  out << R"(<path class="expected" d="M )" << at(e) << ' ' << at(middle - 4.0) << " L " << at(e + 4.0) << ' '
       << at(middle) << " L " << at(e) << ' ' << at(middle + 4.0) << " L " << at(e - 4.0) << ' ' << at(middle)
       << R"( Z" fill="#ffffff" stroke=")" << curve_colour << "\" stroke-width=\"1.2\"/>\n";
   if (line.fit) {
@@ -96,10 +96,10 @@ void write_legend(std::ostream& out, double top, bool with_observed) {
       << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact expectation</text>\n";
   if (with_observed) {
     y += 22.0;
-    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << "\" r=\"2.5\" fill=\"" << observed_colour
+    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="2.5" fill=")" << observed_colour
         << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed</text>\n";
     y += 22.0;
-    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << "\" r=\"4.5\" fill=\"" << outside_colour
+    out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="4.5" fill=")" << outside_colour
         << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed outside the range</text>\n";
   }
   out << "</g>\n";
