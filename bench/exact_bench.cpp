@@ -50,7 +50,7 @@ DataSet forest(std::int32_t scale) {
   std::vector<std::int32_t> sizes;
   for (std::int32_t j = 0; j + 1 < samples; ++j) sizes.push_back(scale * (sample_size + (j * 37) % 41 - 20));
   sizes.push_back(total - std::accumulate(sizes.begin(), sizes.end(), 0));
-  return richnull::testing::makedataset(sizes, abund, std::vector<std::int32_t>(5, 10));
+  return richnull::testing::make_dataset(sizes, abund, std::vector<std::int32_t>(5, 10));
 }
 
 // The sizes of the samples, then of the groups.
@@ -79,16 +79,16 @@ void BM_ExactPass(benchmark::State& state) {
 void BM_FastPlacements(benchmark::State& state) {
   using namespace richnull::sampling;
   const DataSet data = forest(1);
-  FastSampler sampler(data, choosestrategy(data));
+  FastSampler sampler(data, choose_strategy(data));
   richnull::RichnessRow row;
   constexpr std::int64_t iterations = 10000;
   for (auto _ : state) {
     std::int64_t richness = 0;
-    for (std::int64_t chunk = 0; chunk * chunkiterations < iterations; ++chunk) {
+    for (std::int64_t chunk = 0; chunk * chunk_iterations < iterations; ++chunk) {
       sampler.restart();
-      Engine engine = chunkengine(2024, static_cast<std::uint64_t>(chunk));
-      const std::int64_t end = std::min(iterations, (chunk + 1) * chunkiterations);
-      for (std::int64_t i = chunk * chunkiterations; i < end; ++i) {
+      Engine engine = chunk_engine(2024, static_cast<std::uint64_t>(chunk));
+      const std::int64_t end = std::min(iterations, (chunk + 1) * chunk_iterations);
+      for (std::int64_t i = chunk * chunk_iterations; i < end; ++i) {
         sampler.place(engine, row);
         richness += row.grouprich[0];
       }

@@ -124,7 +124,7 @@ TEST(ExactDistribution, HasTheClosedFormMomentsOfTheExamplesAtEverySize) {
   for (const char* name : {"/small.txt", "/meadow.txt"}) {
     SCOPED_TRACE(name);
     std::ostringstream report;
-    const DataSet data = readdata(std::string(RICHNULL_EXAMPLES) + name, report);
+    const DataSet data = read_data(std::string(RICHNULL_EXAMPLES) + name, report);
     expect_moments(data.abund, every_size(data.totind));
   }
 }
@@ -190,14 +190,14 @@ testing::ChiSquare goodness_of_fit(const std::vector<double>& counts, const std:
 // each strategy; the seed is fixed and a false alarm has a chance near 1e-6.
 TEST(ExactDistribution, AgreesWithFastPlacements) {
   std::ostringstream report;
-  const DataSet data = readdata(RICHNULL_EXAMPLES "/small.txt", report);
+  const DataSet data = read_data(RICHNULL_EXAMPLES "/small.txt", report);
   const std::int64_t sample_size = data.tmpfill[0];
   const std::int64_t group_size = std::accumulate(data.tmpfill.begin(), data.tmpfill.begin() + data.sitegroup[0], 0);
   const RichnessDistributions exact = exact_distributions(data.abund, {sample_size, group_size});
   for (const sampling::Strategy strategy : {sampling::Strategy::permutation, sampling::Strategy::sequential}) {
     SCOPED_TRACE(strategy == sampling::Strategy::permutation ? "permutation" : "sequential");
     sampling::FastSampler sampler(data, strategy);
-    sampling::Engine engine = sampling::chunkengine(20240611, 0);
+    sampling::Engine engine = sampling::chunk_engine(20240611, 0);
     constexpr int placements = 100000;
     std::vector<double> sample_counts(static_cast<std::size_t>(exact.species) + 1);
     std::vector<double> group_counts(sample_counts.size());
