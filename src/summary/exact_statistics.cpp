@@ -52,7 +52,7 @@ Deviations deviations(const std::vector<double>& pmf) {
   CompensatedSum first;
   CompensatedSum second;
   for (std::size_t r = 0; r < pmf.size(); ++r) {
-    const double d = static_cast<double>(static_cast<std::int64_t>(r) - result.mode);
+    const auto d = static_cast<double>(static_cast<std::int64_t>(r) - result.mode);
     total.add(pmf[r]);
     first.add(d * pmf[r]);
     second.add(d * d * pmf[r]);

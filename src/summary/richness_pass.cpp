@@ -1,6 +1,7 @@
 #include "summary/richness_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -22,7 +23,7 @@ std::int64_t block_of(std::int64_t k) { return k / kernel_lanes * kernel_lanes; 
 // Inlined into each clone of fill_block(), which then calls nothing per row.
 [[gnu::always_inline]] inline void accumulate(double* __restrict sums, const double* __restrict shifted,
                                               const double* __restrict weights, std::int64_t count) {
-  double acc[lanes];
+  std::array<double, lanes> acc{};
   for (std::size_t l = 0; l < lanes; ++l) acc[l] = sums[l];
   for (std::int64_t t = 0; t < count; ++t) {
     const double* old = shifted - t;
@@ -163,8 +164,9 @@ void RichnessPass::fill_block(const Segment& segment, std::int64_t first_k) {
       }
     }
     // The old segments from the highest k down: x ascending.
-    for (auto old = old_.segments.rbegin(); old != old_.segments.rend(); ++old) {
-      const Row* present = old->row(r - 1);
+    for (std::size_t i = old_.segments.size(); i-- > 0;) {
+      const Segment& old = old_.segments[i];
+      const Row* present = old.row(r - 1);
       if (present == nullptr) continue;
       const std::int64_t x_from = std::max({first_x, std::int64_t{1}, first_k - present->last_k});
       const std::int64_t x_to = std::min(last_x, last_k - present->first_k);

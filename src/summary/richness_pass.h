@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "summary/split_kernel.h"
+#include "summary/vector_clones.h"
 
 namespace richnull::summary {
 
@@ -54,8 +55,7 @@ class RichnessPass {
   void fill(Segment& segment);
   // The new rows of one block of k: the hot loop, cloned for wider vector units so that a
   // build for generic x86-64 uses them where it runs.
-  __attribute__((target_clones("avx512f", "avx2", "default"))) void fill_block(const Segment& segment,
-                                                                               std::int64_t first_k);
+  RICHNULL_VECTOR_CLONES void fill_block(const Segment& segment, std::int64_t first_k);
   void trim(Segment& segment);
 
   std::vector<std::int64_t> sizes_;

@@ -1,8 +1,11 @@
 #include "summary/split_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+
+#include "summary/vector_clones.h"
 
 namespace richnull::summary {
 
@@ -20,10 +23,10 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // Weights from each lane's mode upwards, while any lane reaches `negligible`; a lane still
 // below its mode holds 0, which the ratios keep. Returns the last x kept.
-__attribute__((target_clones("avx512f", "avx2", "default"))) std::int64_t sweep_up(
-    double* weights, const std::int64_t* mode, std::int64_t lowest_mode, std::int64_t highest_mode, std::int64_t top,
-    const double* up_own, const double* up_before) {
-  double value[lanes] = {};
+RICHNULL_VECTOR_CLONES std::int64_t sweep_up(double* weights, const std::int64_t* mode, std::int64_t lowest_mode,
+                                             std::int64_t highest_mode, std::int64_t top, const double* up_own,
+                                             const double* up_before) {
+  std::array<double, lanes> value{};
   std::size_t at_mode = 0;  // the first lane whose mode is not below x
   for (std::int64_t x = lowest_mode; x <= top; ++x) {
     double* row = weights + at(x) * lanes;
@@ -48,10 +51,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) std::int64_t sweep_
 // Weights from each lane's mode downwards, while any lane reaches `negligible`, added to
 // the rows from lowest_mode up that sweep_up has filled: each lane holds its weight there
 // in one sweep and 0 in the other. Returns the first x kept.
-__attribute__((target_clones("avx512f", "avx2", "default"))) std::int64_t sweep_down(
-    double* weights, const std::int64_t* mode, std::size_t valid, std::int64_t lowest_mode, std::int64_t highest_mode,
-    const double* down_own, const double* down_before) {
-  double value[lanes] = {};
+RICHNULL_VECTOR_CLONES std::int64_t sweep_down(double* weights, const std::int64_t* mode, std::size_t valid,
+                                               std::int64_t lowest_mode, std::int64_t highest_mode,
+                                               const double* down_own, const double* down_before) {
+  std::array<double, lanes> value{};
   std::size_t above = valid;  // the first lane whose mode is above x
   for (std::int64_t x = highest_mode - 1; x >= 0; --x) {
     for (; above > 0 && mode[above - 1] == x + 1; --above) value[above - 1] = 1.0;
@@ -76,14 +79,13 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) std::int64_t sweep_
   return 0;
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void normalise(double* weights, std::int64_t first_x,
-                                                                            std::int64_t last_x) {
-  double sum[lanes] = {};
+RICHNULL_VECTOR_CLONES void normalise(double* weights, std::int64_t first_x, std::int64_t last_x) {
+  std::array<double, lanes> sum{};
   for (std::int64_t x = first_x; x <= last_x; ++x) {
     const double* row = weights + at(x) * lanes;
     for (std::size_t l = 0; l < lanes; ++l) sum[l] += row[l];
   }
-  double scale[lanes];
+  std::array<double, lanes> scale{};
   for (std::size_t l = 0; l < lanes; ++l) scale[l] = sum[l] > 0.0 ? 1.0 / sum[l] : 0.0;
   for (std::int64_t x = first_x; x <= last_x; ++x) {
     double* row = weights + at(x) * lanes;
@@ -114,12 +116,14 @@ void SplitKernel::prepare(std::int64_t abundance, std::int64_t before, std::int6
   constexpr std::size_t line = 64 / sizeof(double);
   const std::size_t needed = at(std::min(abundance, largest_k) + 1) * lanes + line;
   if (weight_store_.size() < needed) weight_store_.resize(needed);
-  const auto address = reinterpret_cast<std::uintptr_t>(weight_store_.data());
+  // The rows start on a cache line: the address decides how far into the store that is.
+  const auto address =
+      reinterpret_cast<std::uintptr_t>(weight_store_.data());  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
   weights_ = weight_store_.data() + (line - address / sizeof(double) % line) % line;
 }
 
 void SplitKernel::fill(std::int64_t first_k) {
-  std::int64_t mode[lanes];
+  std::array<std::int64_t, lanes> mode{};
   const std::int64_t last_k = std::min(first_k + kernel_lanes - 1, largest_k_);
   const std::size_t valid = at(last_k - first_k + 1);
   for (std::size_t l = 0; l < lanes; ++l) {
@@ -132,8 +136,8 @@ void SplitKernel::fill(std::int64_t first_k) {
   const std::int64_t top = std::min(abundance_, last_k);
   const double* up_before = up_before_.data() + at(first_k + kernel_lanes);
   const double* down_before = down_before_.data() + at(first_k + kernel_lanes);
-  last_x_ = sweep_up(weights_, mode, lowest_mode, highest_mode, top, up_own_.data(), up_before);
-  first_x_ = sweep_down(weights_, mode, valid, lowest_mode, highest_mode, down_own_.data(), down_before);
+  last_x_ = sweep_up(weights_, mode.data(), lowest_mode, highest_mode, top, up_own_.data(), up_before);
+  first_x_ = sweep_down(weights_, mode.data(), valid, lowest_mode, highest_mode, down_own_.data(), down_before);
   normalise(weights_, first_x_, last_x_);
 }
 
