@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# One task of the array submitted by richnull-array.sh: writes share K of N of the run.
+# Usage: part_task.sh BATCH OUTDIR DATAFILE [richnull-batch options...]
+set -euo pipefail
+
+batch=$1
+outdir=$2
+data=$3
+shift 3
+task=${SLURM_ARRAY_TASK_ID:?not started as a task of a Slurm job array}
+count=${SLURM_ARRAY_TASK_COUNT:?not started as a task of a Slurm job array}
+
+exec "$batch" "$@" --part "$task/$count" -- "$data" "$outdir/part-$task.txt"
