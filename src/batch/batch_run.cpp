@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -11,12 +12,15 @@
 #include "batch/file_identity.h"
 #include "batch/options.h"
 #include "batch/progress_bar.h"
+#include "batch/resume.h"
+#include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
 #include "data/reader.h"
 #include "data/run_error.h"
 #include "results/results.h"
 #include "results/results_output.h"
 #include "sampling/methods.h"
+#include "sampling/parts.h"
 
 #ifndef RICHNULL_VERSION
 #define RICHNULL_VERSION "unknown"
@@ -40,42 +44,118 @@ DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
   return read_data(options.data_file, options.quiet ? silent : err, Diagnosis::precise);
 }
 
-// The results file: the header and the rows of every placement, with the progress bar on
-// a terminal.
-void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
+// Opens and locks the results file; one that another run holds is left as it is.
+void open_results(ResultsOutput& output) {
   using Problem = RunError::Problem;
-  ResultsOutput output(options.results_file);
-  if (!output.is_open()) {
-    throw RunError(Problem::output_file,
-                   "couldn't open output file \"" + options.results_file + "\": " + output.open_error().message());
+  switch (output.open()) {
+    case ResultsOutput::Opened::ok:
+      return;
+    case ResultsOutput::Opened::cannot_open:
+      throw RunError(Problem::output_file,
+                     "couldn't open output file \"" + output.name() + "\": " + output.open_error().message());
+    case ResultsOutput::Opened::held_elsewhere:
+      throw RunError(Problem::output_file, "results file \"" + output.name() + "\" is in use: another run holds it");
   }
+}
+
+// Cuts the file to what it keeps and writes the header if it needs one.
+void start_writing(ResultsOutput& output, const Continuation& from, std::string_view header) {
+  if (!output.keep(from.kept_bytes) || (from.write_header && !output.write(header))) {
+    throw RunError(RunError::Problem::output_file, "couldn't write output file");
+  }
+}
+
+std::string seed_text(const BatchOptions& options, const Seed& seed) {
+  return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
+}
+
+// What a run that a signal stopped leaves, and how to finish it.
+void report_stop(std::ostream& err, int signal, const BatchOptions& options, const Seed& seed, std::int64_t held,
+                 std::int64_t total) {
+  err << "stopped by " << signal_name(signal) << ": ";
+  if (options.results_file == "-") {
+    err << held << " of " << total << " iterations written\n" << std::flush;
+  } else {
+    err << "results file \"" << options.results_file << "\" holds " << held << " of its " << total
+        << " iterations; --resume with seed " << seed_text(options, seed) << " continues it\n"
+        << std::flush;
+  }
+}
+
+// The results file: the header and the rows of the run or of its part, with the progress
+// bar on a terminal. Returns the signal that stopped the run, or 0 once it is complete.
+int write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
+                     ResultsOutput& output) {
+  using Problem = RunError::Problem;
+  const PartOptions& part = options.part;
+  const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
   std::string header;
-  format_header(header, data.actsites, data.groups);
+  if (part.part == 1) format_header(header, data.actsites, data.groups);
+  Continuation from = fresh_start(range, header);
+  if (part.resume) {
+    open_results(output);
+    if (!output.is_file()) {
+      throw RunError(Problem::output_file, "--resume continues a results file: \"" + output.name() + "\" is none");
+    }
+    from = continue_file(options.results_file, header, range);
+  }
 
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
-  ProgressBar progress(console.err, options.iterations);
+  ProgressBar progress(console.err, from.run.size());
   const double start = show_progress ? console.seconds() : 0.0;
-  const sampling::RowSink sink = [&](std::string_view rows, std::int64_t done) {
-    if (!output.write(rows)) return false;
-    if (show_progress) progress.update(done, console.seconds() - start);
-    return true;
+  const StopSignals signals;
+  bool checked = from.check.empty();
+  bool written = true;
+  std::int64_t done_so_far = 0;
+  sampling::RowSink sink;
+  // A new file is opened and emptied only now, when the run can no longer fail for want
+  // of memory or threads.
+  sink.ready = [&] {
+    if (!part.resume) open_results(output);
+    if (checked) start_writing(output, from, header);
   };
+  sink.take = [&](std::string_view rows, std::int64_t done) {
+    if (!checked) {
+      if (rows != from.check) {
+        throw RunError(Problem::input_file, "results file \"" + output.name() +
+                                                "\" is not continued: its last rows are not those of this data file "
+                                                "at seed " +
+                                                seed_text(options, seed) + " (another seed, method, -n or --part?)");
+      }
+      checked = true;
+      start_writing(output, from, header);
+    } else if (!output.write(rows)) {
+      written = false;
+      return false;
+    }
+    done_so_far = done;
+    if (show_progress) progress.update(done, console.seconds() - start);
+    return signals.received() == 0;
+  };
+  sampling::run_placements(data, {options.method, seed, from.run, options.threads}, sink);
+  if (show_progress) progress.finish(done_so_far, console.seconds() - start);
 
-  bool written = output.write(header);
-  if (written) {
-    written = options.method == Method::classic
-                  ? sampling::run_classic(data, seed.classic, options.iterations, sink)
-                  : sampling::run_fast(data, seed.fast, options.iterations, options.threads, sink);
+  const std::int64_t held = from.kept_rows + output.lines_written() - (from.write_header ? 1 : 0);
+  if (!written) {
+    std::string message = "couldn't write output file";
+    if (output.is_file()) {
+      message += "\nresults file \"" + output.name() + "\" holds " + std::to_string(std::max<std::int64_t>(held, 0)) +
+                 " iterations, cut back to its last complete row";
+    }
+    throw RunError(Problem::output_file, message);
   }
-  written = output.close() && written;
-  if (show_progress) progress.finish(options.iterations, console.seconds() - start);
-  if (!written) throw RunError(Problem::output_file, "couldn't write output file");
+  if (const int signal = signals.received()) {
+    report_stop(console.err, signal, options, seed, held, range.size());
+    return signal;
+  }
+  return 0;
 }
 
 // The files the run reads and the files it writes, by role, for refuse_shared_files().
 std::vector<RoleFile> input_files(const BatchOptions& options) {
   std::vector<RoleFile> files{{"data file", options.data_file}};
   if (options.summary.reuse) files.push_back({"results file", options.results_file});
+  for (const std::string& part : options.summary.more_results_files) files.push_back({"results file", part});
   if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
   return files;
 }
@@ -116,15 +196,31 @@ int usable_threads(int requested, const BatchConsole& console, std::size_t worke
   return threads;
 }
 
-// The run after the command line: data file, results file, placements, summary.
-void run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
+// --reuse reads what it is given; a row count other than the run's -n is worth a word.
+void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_t rows) {
+  if (rows == static_cast<std::uint64_t>(options.iterations)) return;
+  const bool several = !options.summary.more_results_files.empty();
+  err << "warning: " << (several ? "the results files hold " : "results file \"" + options.results_file + "\" holds ")
+      << rows << " rows, not the " << options.iterations << " of -n " << options.iterations << '\n'
+      << std::flush;
+}
+
+// The run after the command line: data file, results file, placements, summary. Returns
+// the exit status of a run that ends without an error.
+int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
   const DataSet data = read_data_set(given, console.err);
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
-  if (!options.summary.reuse) write_placements(options, seed, console, data);
-  if (options.summary.wanted()) {
-    write_summary(options.summary, options.results_file, data, options.threads, console.out);
+  // Held, and locked, until the summary has read it back.
+  ResultsOutput output(options.results_file);
+  if (!options.summary.reuse) {
+    if (const int signal = write_placements(options, seed, console, data, output)) return status_signal + signal;
   }
+  if (options.summary.wanted()) {
+    const std::uint64_t rows = write_summary(options.summary, options.results_file, data, options.threads, console.out);
+    if (options.summary.reuse) warn_row_count(console.err, options, rows);
+  }
+  return status_ok;
 }
 
 // Words the command line had no place for: an unknown option is named with the nearest
@@ -168,8 +264,7 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
   try {
     refuse_shared_files(input_files(options), output_files(options));
     report_seed(options, seed, console.err);
-    run(options, seed, console);
-    return status_ok;
+    return run(options, seed, console);
   } catch (const RunError& error) {
     console.err << error.what() << '\n' << std::flush;
     if (error.problem() == RunError::Problem::same_file) return status_usage;
