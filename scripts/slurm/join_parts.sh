@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The job that richnull-array.sh starts after every part has succeeded: joins the parts in
 # order into the results file and, given summary options, summarises it.
-# Usage: join_parts.sh PARTS OUTDIR RESULTS BATCH DATAFILE [--summary F] [--observed F] [--plot F]
+# Usage: join_parts.sh PARTS OUTDIR RESULTS BATCH DATAFILE ITERATIONS [--summary F] [--observed F] [--plot F]
 set -euo pipefail
 
 count=$1
@@ -9,7 +9,8 @@ outdir=$2
 results=$3
 batch=$4
 data=$5
-shift 5
+iterations=$6
+shift 6
 
 parts=()
 for task in $(seq "$count"); do
@@ -24,6 +25,7 @@ trap 'rm -f "$partial"' EXIT
 cat "${parts[@]}" >"$partial"
 mv -f "$partial" "$results"
 
+# -n: the run's count, which --reuse checks the joined rows against.
 if [ $# -gt 0 ]; then
-  "$batch" -q --reuse "$@" -- "$data" "$results"
+  "$batch" -q -n "$iterations" --reuse "$@" -- "$data" "$results"
 fi

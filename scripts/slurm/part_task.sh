@@ -10,4 +10,5 @@ shift 3
 task=${SLURM_ARRAY_TASK_ID:?not started as a task of a Slurm job array}
 count=${SLURM_ARRAY_TASK_COUNT:?not started as a task of a Slurm job array}
 
-exec "$batch" "$@" --part "$task/$count" -- "$data" "$outdir/part-$task.txt"
+# --resume: a task started again, by the same command or by a requeue, continues its part.
+exec "$batch" "$@" --part "$task/$count" --resume -- "$data" "$outdir/part-$task.txt"

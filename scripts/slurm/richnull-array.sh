@@ -3,6 +3,8 @@
 # of the placements (richnull-batch --part K/N) to OUTDIR/part-K.txt; a job that starts
 # once every task has succeeded joins the parts in order into RESULTSFILE, which then holds
 # the same bytes as a single run at that seed, and writes the summary and plot if asked.
+# Every task continues the part file it finds (--resume), so the same command with the
+# same seed, after a task was stopped or failed, makes only what is missing.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -33,7 +35,9 @@ Options:
                            may be given many times
   -h, --help               show this help and exit
 
-Prints the seed and both job ids. The parts and the jobs' logs stay in OUTDIR.
+Prints the seed and both job ids. The parts and the jobs' logs stay in OUTDIR. Each task
+continues the part it finds there, so the same command with the same seed after a failed
+or stopped task makes only what is missing; remove OUTDIR to start another run in it.
 DATAFILE, RESULTSFILE, OUTDIR and the richnull-batch binary must be reachable under the
 same names from the compute nodes (a shared file system).
 EOF
@@ -148,8 +152,13 @@ done
 whole_number --parts "$parts"
 whole_number --iterations "$iterations"
 whole_number --threads "$threads"
-[ "$parts" -le "$iterations" ] || usage_error "more parts ($parts) than iterations ($iterations)"
 [[ $method == fast || $method == classic ]] || usage_error "--method is fast or classic, not '$method'"
+# Each part is whole chunks of 64 iterations; more parts than chunks would leave some empty.
+chunks=$((iterations / 64 + (iterations % 64 > 0)))
+[ "$parts" -le "$chunks" ] ||
+  usage_error "more parts ($parts) than chunks of 64 iterations ($chunks): each part is one chunk or more"
+[ "$method" = fast ] || [ "$parts" -eq 1 ] ||
+  usage_error "the classic method is one generator stream and cannot be split: use -m fast, or -p 1"
 if [ -z "$seed" ]; then
   seed=$(draw_seed "$method")
 elif ! [[ $seed =~ ^-?[0-9]+$ ]]; then
@@ -184,7 +193,7 @@ array_job=${array_output%%;*}
 join_output=$(sbatch --parsable --job-name=richnull-join --dependency="afterok:$array_job" \
   --kill-on-invalid-dep=yes --chdir="$outdir" --output="$join_log" \
   "${sbatch_options[@]}" \
-  "$here/join_parts.sh" "$parts" "$outdir" "$results" "$batch" "$data" "${after[@]}") || {
+  "$here/join_parts.sh" "$parts" "$outdir" "$results" "$batch" "$data" "$iterations" "${after[@]}") || {
   scancel "$array_job" || true
   die "sbatch could not submit the join; cancelled the array job $array_job"
 }

@@ -2,7 +2,8 @@
 # Runs scripts/slurm/richnull-array.sh on a real single-node Slurm cluster started for the
 # test (tests/slurm/cluster.sh): four parts of a run on examples/meadow.txt, joined and
 # summarised, must give the same results and summary as one richnull-batch run at the
-# same seed; a submission that sbatch refuses must fail with a message.
+# same seed, also when one part was cut short and the command run again; shares that
+# cannot be made and a submission that sbatch refuses must fail with a message.
 # Usage: slurm_test.sh RICHNULL_BATCH SOURCE_DIR
 set -euo pipefail
 batch=$1
@@ -82,12 +83,36 @@ cmp "$work/single.txt" "$out/meadow results.txt" || fail "the joined parts diffe
 [ -s "$out/meadow summary.tsv" ] || fail "no summary"
 cmp "$work/single.tsv" "$out/meadow summary.tsv" || fail "the summary differs from a single run's"
 
+# A task stopped halfway, as a killed or preempted one leaves its part: the same command
+# again makes that part whole, leaves the others as they are, and joins the same file.
+parts_dir="$out/meadow results.txt.parts"
+part1=$(cat "$parts_dir/part-1.txt")
+head -c 9000 "$parts_dir/part-2.txt" >"$work/cut.txt"
+mv "$work/cut.txt" "$parts_dir/part-2.txt"
+rm "$out/meadow results.txt"
+submitted=$("$source/scripts/slurm/richnull-array.sh" -p 4 -n "$iterations" -s "$seed" -j 1 --batch "$batch" \
+  --summary "$out/meadow summary.tsv" "$source/examples/meadow.txt" "$out/meadow results.txt") ||
+  fail "richnull-array.sh failed again: $submitted"
+wait_completed "$(sed -n 's/^array job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+wait_completed "$(sed -n 's/^join job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+cmp "$work/single.txt" "$out/meadow results.txt" || fail "the parts continued differ from a single run"
+[ "$(cat "$parts_dir/part-1.txt")" = "$part1" ] || fail "a finished part was made again differently"
+
+# Shares the parts cannot have are refused before anything is submitted.
+for refused_args in "-p 40 -n 2001" "-p 2 -n 2001 -m classic"; do
+  # shellcheck disable=SC2086 # the options are words
+  if "$source/scripts/slurm/richnull-array.sh" $refused_args -s 1 --batch "$batch" \
+    "$source/examples/meadow.txt" "$work/refused.txt" 2>/dev/null; then
+    fail "richnull-array.sh accepted $refused_args"
+  fi
+done
+
 # A refused submission names the failure and leaves no job behind.
-if refused=$("$source/scripts/slurm/richnull-array.sh" -p 2 -n 10 -s 1 --batch "$batch" \
+if refused=$("$source/scripts/slurm/richnull-array.sh" -p 2 -n 200 -s 1 --batch "$batch" \
   --sbatch-option=--partition=no_such_partition "$source/examples/meadow.txt" "$work/refused.txt" 2>&1); then
   fail "richnull-array.sh succeeded with a partition that does not exist: $refused"
 fi
 grep -q "sbatch could not submit" <<<"$refused" || fail "no clear message for a refused submission: $refused"
 [ -z "$(timeout 10 squeue -h -o %i)" ] || fail "jobs left after a refused submission: $(squeue)"
 
-echo "PASS: four parts on the cluster give the single run's results and summary"
+echo "PASS: four parts on the cluster, and again after a part was cut short, give the single run's results and summary"
