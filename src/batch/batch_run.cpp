@@ -103,7 +103,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
   ProgressBar progress(console.err, from.run.size());
   const double start = show_progress ? console.seconds() : 0.0;
-  const StopSignals signals;
+  const StopSignals catching;
   bool checked = from.check.empty();
   bool written = true;
   std::int64_t done_so_far = 0;
@@ -130,7 +130,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
     }
     done_so_far = done;
     if (show_progress) progress.update(done, console.seconds() - start);
-    return signals.received() == 0;
+    return StopSignals::received() == 0;
   };
   sampling::run_placements(data, {options.method, seed, from.run, options.threads}, sink);
   if (show_progress) progress.finish(done_so_far, console.seconds() - start);
@@ -144,7 +144,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
     }
     throw RunError(Problem::output_file, message);
   }
-  if (const int signal = signals.received()) {
+  if (const int signal = StopSignals::received()) {
     report_stop(console.err, signal, options, seed, held, range.size());
     return signal;
   }

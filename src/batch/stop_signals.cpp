@@ -6,8 +6,9 @@ namespace richnull::batch {
 
 namespace {
 
-// Written by the handler on whichever thread the signal reaches, read by the run.
-std::atomic<int> caught{0};
+// Written by the handler on whichever thread the signal reaches, read by the run: a
+// handler can reach nothing but a global.
+std::atomic<int> caught{0};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 extern "C" void note_signal(int signal) {
@@ -38,7 +39,7 @@ StopSignals::~StopSignals() {
   sigaction(SIGTERM, &old_terminate_, nullptr);
 }
 
-int StopSignals::received() const { return caught.load(); }
+int StopSignals::received() { return caught.load(); }
 
 const char* signal_name(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 

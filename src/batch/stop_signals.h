@@ -15,8 +15,8 @@ class StopSignals {
   StopSignals(StopSignals&&) = delete;
   StopSignals& operator=(StopSignals&&) = delete;
 
-  // The first signal caught, or 0.
-  int received() const;
+  // The first signal caught while an object lives, or 0.
+  static int received();
 
  private:
   struct sigaction old_interrupt_ {};
