@@ -44,15 +44,15 @@ TEST(ResultsSafety, ASecondRunOnAHeldResultsFileStopsAndLeavesItAlone) {
   const TempDir dir;
   const std::string held = dir.write("out.txt", "SAMPLE_1 \n1 \n");
   const HeldFile lock(held);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-n", "10"}, std::vector<std::string>{"-n", "10", "-m", "classic"},
-        std::vector<std::string>{"-n", "200", "--part", "2/2"}, std::vector<std::string>{"-n", "10", "--resume"}}) {
-    std::vector<std::string> all{"-s", "4"};
-    all.insert(all.end(), args.begin(), args.end());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "4", "-n", "10"},
+                                               std::vector<std::string>{"-s", "-4", "-n", "10", "-m", "classic"},
+                                               std::vector<std::string>{"-s", "4", "-n", "200", "--part", "2/2"},
+                                               std::vector<std::string>{"-s", "4", "-n", "10", "--resume"}}) {
+    std::vector<std::string> all = args;
     all.insert(all.end(), {meadow, "out.txt"});
     const ProcessResult r = testing::run_process(RICHNULL_BATCH_BINARY, all, "", dir.path());
     EXPECT_EQ(r.status, 1) << args.back();
-    EXPECT_EQ(r.err, "seed: 4\n" + report + "results file \"out.txt\" is in use: another run holds it\n");
+    EXPECT_EQ(r.err, "seed: " + args[1] + "\n" + report + "results file \"out.txt\" is in use: another run holds it\n");
     EXPECT_EQ(dir.read("out.txt"), "SAMPLE_1 \n1 \n") << args.back();
   }
 }
@@ -97,11 +97,13 @@ TEST(ResultsSafety, ARefusedThreadStopsTheRunBeforeTheResultsFileIsTouched) {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_NPROC, &none);
   };
-  const ProcessResult r = testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-j", "2", "-s", "3", meadow, "out.txt"},
-                                               "", dir.path(), as_nobody_without_threads);
+  const ProcessResult r = testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-s", "3", meadow, "out.txt"}, "",
+                                               dir.path(), as_nobody_without_threads);
   ASSERT_NE(r.status, 126) << "cannot become nobody";
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "seed: 3\ncannot start thread 1 of 2: Resource temporarily unavailable\n");
+  // The threads asked for are the cores'.
+  EXPECT_EQ(r.err.rfind("seed: 3\ncannot start thread 1 of ", 0), 0U) << r.err;
+  EXPECT_TRUE(r.err.ends_with(": Resource temporarily unavailable\n")) << r.err;
   EXPECT_EQ(dir.read("out.txt"), "old\n");
 }
 
