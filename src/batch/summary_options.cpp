@@ -34,15 +34,18 @@ void write_output(const std::string& filename, const std::string& what, std::ost
   if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
 }
 
-// The plot is SVG, and a name that says otherwise would mislead whoever opens it.
-const CLI::Validator svg_name(
-    [](const std::string& name) {
-      constexpr std::string_view suffix = ".svg";
-      const bool svg =
-          name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-      return svg || name == "-" ? std::string() : "\"" + name + "\" does not end in .svg; the plot is an SVG picture";
-    },
-    "", "svg_name");
+// The plot is SVG, and a name that says otherwise would mislead whoever opens it. Made
+// when the options are declared: a static validator could throw before main.
+CLI::Validator svg_name() {
+  return {[](const std::string& name) {
+            constexpr std::string_view suffix = ".svg";
+            const bool svg =
+                name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+            return svg || name == "-" ? std::string()
+                                      : "\"" + name + "\" does not end in .svg; the plot is an SVG picture";
+          },
+          "", "svg_name"};
+}
 
 }  // namespace
 
@@ -55,7 +58,7 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
       ->type_name("FILE");
   app.add_option("--plot", options.plot_file, "SVG picture of the null distributions and the exact expectation by size")
       ->type_name("FILE.svg")
-      ->check(svg_name);
+      ->check(svg_name());
   app.add_flag("--reuse", options.reuse,
                "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
   app.add_option("MORE_RESULTS", options.more_results_files,
