@@ -101,7 +101,7 @@ TEST(ResultsSafety, ARefusedThreadStopsTheRunBeforeTheResultsFileIsTouched) {
                                                dir.path(), as_nobody_without_threads);
   ASSERT_NE(r.status, 126) << "cannot become nobody";
   EXPECT_EQ(r.status, 1);
-  // The threads asked for are the cores'.
+  // As many threads as cores are asked for, so the count depends on the machine.
   EXPECT_EQ(r.err.rfind("seed: 3\ncannot start thread 1 of ", 0), 0U) << r.err;
   EXPECT_TRUE(r.err.ends_with(": Resource temporarily unavailable\n")) << r.err;
   EXPECT_EQ(dir.read("out.txt"), "old\n");
