@@ -80,6 +80,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
   add_summary_options(app, options.summary, options.results_file);
+  add_part_options(app, options);
 }
 
 }  // namespace richnull::batch
