@@ -1,5 +1,5 @@
-// The statistics behind richness_summary(): the null matrix tallied column by column and
-// summarised by the same code as richnull-batch's --summary.
+// The statistics behind richness_summary(): the null matrix tallied and summarised by the
+// same code as richnull-batch's --summary.
 #include <Rcpp.h>
 
 #include <cstdint>
@@ -23,8 +23,9 @@ Rcpp::List summarize_richness(Rcpp::IntegerMatrix null, std::vector<std::string>
 
   ResultsTally tally(width);
   std::vector<std::int32_t> row(width);
-  for (int i = 0; i < null.nrow(); ++i) {
-    for (std::size_t c = 0; c < width; ++c) row[c] = null(i, static_cast<int>(c));
+  const auto height = static_cast<std::size_t>(null.nrow());
+  for (std::size_t i = 0; i < height; ++i) {
+    for (std::size_t c = 0; c < width; ++c) row[c] = null(i, c);
     tally.add(row);
   }
   summary::ExpectedRichness exact(abund);
