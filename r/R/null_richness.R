@@ -24,15 +24,18 @@ null_richness <- function(comm, groups = NULL, iterations = 10000, seed = NULL,
 }
 
 # A seed from R's random number stream, so that set.seed() makes the run repeatable: for
-# the fast method 53 bits from two draws of 21 and 32 bits, for the classic method one
-# 32-bit state word.
+# the fast method 53 bits from two draws of 21 and 32 bits, for the classic method a
+# negative state word.
 draw_seed <- function(method) {
+  if (method == "classic") return(-(floor(stats::runif(1) * (2^31 - 1)) + 1))
   word <- function(bits) floor(stats::runif(1) * 2^bits)
-  if (method == "classic") word(32) - 2^31 else word(21) * 2^32 + word(32)
+  word(21) * 2^32 + word(32)
 }
 
+# The classic seeds are richnull-batch's: 0, positive words and -2^31 would all start the
+# generator as -1 does.
 check_seed <- function(seed, method, call) {
-  if (method == "classic") whole_number(seed, "seed", -2^31, 2^31 - 1, call)
+  if (method == "classic") whole_number(seed, "seed", -(2^31 - 1), -1, call)
   else whole_number(seed, "seed", 0, 2^53, call)
 }
 

@@ -19,7 +19,8 @@ null_richness(comm, groups = NULL, iterations = 10000, seed = NULL,
   \item{iterations}{the number of placements.}
   \item{seed}{\code{NULL}, or the seed of the placements: for \code{"fast"} a whole
     number from 0 to \eqn{2^{53}}{2^53}, for \code{"classic"} the generator's first
-    state word, from \eqn{-2^{31}}{-2^31} to \eqn{2^{31} - 1}{2^31 - 1}. With
+    state word, from \eqn{-2^{31} + 1}{-2^31 + 1} to -1 (as the clock gives it; other
+    words would all start the generator alike). With
     \code{NULL} it is drawn from R's random number stream, so that
     \code{\link{set.seed}} makes a run repeatable.}
   \item{method}{\code{"fast"}: an exact sampler on all threads, which fills every site
