@@ -9,9 +9,8 @@ richness_summary <- function(comm, groups = NULL, iterations = 10000, seed = NUL
   grouped <- !is.na(grouping$index)
   site_sizes <- rowSums(table$counts)
   group_counts <- rowsum(table$counts[grouped, , drop = FALSE], grouping$index[grouped])
-  sizes <- c(site_sizes, rowSums(group_counts))
+  sizes <- as.integer(c(site_sizes, rowSums(group_counts)))
   observed <- as.integer(c(rowSums(table$counts > 0), rowSums(group_counts > 0)))
-  sizes <- as.integer(sizes)
 
   stats <- engine_call(summarize_richness(null, colnames(null), sizes, observed,
                                           as.integer(colSums(table$counts)), threads), call)
