@@ -19,13 +19,13 @@ test_that("Ctrl-C stops a long run between blocks of placements and leaves the e
   for (method in names(tables)) {
     comm <- tables[[method]]
     start <- proc.time()[["elapsed"]]
-    null_richness(comm, iterations = 256, seed = 1, method = method, threads = 2)
+    null_richness(comm, iterations = 256, method = method, threads = 2)
     per_iteration <- (proc.time()[["elapsed"]] - start) / 256
     # A run of about two minutes, if nothing stopped it.
     iterations <- ceiling(120 / per_iteration)
-    run <- interrupted_after(null_richness(comm, iterations = iterations, seed = 1, method = method, threads = 2))
+    run <- interrupted_after(null_richness(comm, iterations = iterations, method = method, threads = 2))
     expect_identical(run$outcome, "interrupted", label = method)
     expect_lt(run$seconds, 30)
-    expect_identical(dim(null_richness(comm, iterations = 10, seed = 1, method = method)), c(10L, 4L))
+    expect_identical(dim(null_richness(comm, iterations = 10, method = method)), c(10L, 4L))
   }
 })

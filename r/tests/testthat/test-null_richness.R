@@ -1,6 +1,7 @@
 test_that("columns are comm's sites in its order, then the groups by label, whatever the groups' order", {
-  for (method in c("fast", "classic")) {
-    null <- null_richness(small_comm, small_groups, iterations = 300, seed = 11, method = method)
+  seeds <- c(fast = 11, classic = -11)
+  for (method in names(seeds)) {
+    null <- null_richness(small_comm, small_groups, iterations = 300, seed = seeds[[method]], method = method)
     expect_identical(typeof(null), "integer")
     expect_identical(dimnames(null), list(NULL, c(paste0("s", 1:6), "east", "north", "south")))
     # Each column behaves as its own site or group, which a column taken from another

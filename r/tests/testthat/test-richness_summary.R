@@ -9,10 +9,12 @@ test_that("sizes and observed richness are the table's own, sites first, then gr
 })
 
 test_that("the statistics are R's own of the null matrix at the same seed", {
-  for (method in c("fast", "classic")) {
-    null <- null_richness(small_comm, small_groups, iterations = 400, seed = 9, method = method)
-    summary <- richness_summary(small_comm, small_groups, iterations = 400, seed = 9, method = method)
-    expect_identical(attr(summary, "seed"), 9)
+  seeds <- c(fast = 9, classic = -9)
+  for (method in names(seeds)) {
+    null <- null_richness(small_comm, small_groups, iterations = 400, seed = seeds[[method]], method = method)
+    summary <- richness_summary(small_comm, small_groups, iterations = 400, seed = seeds[[method]], method = method)
+    expect_identical(attr(summary, "seed"), seeds[[method]])
+    expect_identical(attr(summary, "method"), method)
     expect_equal(summary$mean, unname(colMeans(null)))
     expect_equal(summary$sd, unname(apply(null, 2, sd)))
     quantiles <- apply(null, 2, quantile, probs = c(0.025, 0.5, 0.975), type = 7)
