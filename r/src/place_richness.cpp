@@ -25,16 +25,22 @@ Rcpp::IntegerMatrix place_richness(Rcpp::IntegerMatrix counts, std::vector<std::
   Rcpp::IntegerMatrix table(iterations, static_cast<int>(columns));
   r::RunMonitor monitor(iterations, progress);
   std::int64_t filled = 0;
-  const sampling::RowSink sink = [&](std::string_view rows, std::int64_t done) {
+  sampling::RowSink sink;
+  sink.take = [&](std::string_view rows, std::int64_t done) {
     filled += r::read_rows(rows, columns, filled, iterations, table.begin());
     monitor.update(done);
     return true;
   };
+  sampling::RunRequest request;
+  request.method = classic ? sampling::Method::classic : sampling::Method::fast;
   if (classic) {
-    sampling::run_classic(data, static_cast<std::int32_t>(seed), iterations, sink);
+    request.seed.classic = static_cast<std::int32_t>(seed);
   } else {
-    sampling::run_fast(data, static_cast<std::uint64_t>(seed), iterations, threads, sink);
+    request.seed.fast = static_cast<std::uint64_t>(seed);
   }
+  request.range = {0, iterations};
+  request.threads = threads;
+  sampling::run_placements(data, request, sink);
   if (filled != iterations) throw std::runtime_error("the engine wrote fewer rows than asked for");
   monitor.finish();
   return table;
