@@ -72,7 +72,8 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   const ProcessResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: richnull-batch [OPTIONS] DATAFILE RESULTSFILE"), std::string::npos) << help.out;
-  for (const char* option : {"--iterations", "--seed", "--method", "--threads", "--quiet", "--version"}) {
+  for (const char* option :
+       {"--iterations", "--seed", "--method", "--threads", "--quiet", "--version", "--part", "--resume"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   for (const char* flag : {"--version", "-V"}) {

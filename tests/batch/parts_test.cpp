@@ -75,6 +75,38 @@ TEST_F(Parts, PartsJoinedInOrderAreTheSingleRunForAnyNumberOfParts) {
   }
 }
 
+// Shares and continuations that cannot be made: status 2, the reason, and no file.
+TEST_F(Parts, SharesThatCannotBeMadeAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--part", "0/3"}, "--part: takes K/N, share K of N, with 1 <= K <= N: not \"0/3\""},
+      {{"--part", "4/3"}, "not \"4/3\""},
+      {{"--part", "1/0"}, "not \"1/0\""},
+      {{"--part", "1/3/4"}, "not \"1/3/4\""},
+      {{"--part", "2"}, "not \"2\""},
+      {{"--part", "2/3", "-m", "classic", "-s", "-5"}, "--part: the classic method is one generator stream"},
+      {{"--part", "2/3", "--summary", "s.tsv"}, "--part: a part holds only a share of the run"},
+      {{"--part", "1/2", "--reuse", "--summary", "-"}, "--part: --reuse places nothing"},
+      {{"--resume"}, "--resume: needs --seed"},
+      {{"--resume", "-s", "1", "--reuse", "--summary", "-"}, "--resume: --reuse places nothing"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {meadow, "out.txt"});
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.message << ": " << r.err;
+    EXPECT_FALSE(dir.exists("out.txt")) << c.message;
+  }
+  EXPECT_NE(run({"--resume", "-s", "1", meadow, "-"}).err.find("--resume: continues a results file"),
+            std::string::npos);
+  EXPECT_NE(run({meadow, "a.txt", "b.txt"}).err.find("only --reuse reads more than one results file"),
+            std::string::npos);
+}
+
 // --reuse reads the parts as the one file they make, and warns about a row count that is
 // not the run's -n.
 TEST_F(Parts, ReuseSummarisesThePartsAsOneFileAndWarnsOfAnotherRowCount) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ TEST(ResultsSafety, ARefusedThreadStopsTheRunBeforeTheResultsFileIsTouched) {
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(126);
     const rlimit none{0, 0};
     setrlimit(RLIMIT_NPROC, &none);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check at exit runs on a thread of its own, which the limit refuses too.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
   };
   const ProcessResult r = testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-s", "3", meadow, "out.txt"}, "",
                                                dir.path(), as_nobody_without_threads);
