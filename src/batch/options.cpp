@@ -4,33 +4,25 @@
 #include <charconv>
 #include <optional>
 
+#include "batch/whole_number.h"
 #include "random/seed.h"
 
 namespace richnull::batch {
 
 namespace {
 
-template <typename Number>
-std::optional<Number> parse_whole(const std::string& text) {
-  Number value{};
-  const char* const end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 // Whole numbers are typed in decimal, nothing else: CLI11 alone would take 0x10, 1e21 (and
 // cap it) or a number with blanks around it.
 // Made where it is used: a validator at namespace scope could throw before main.
 CLI::Validator decimal() {
-  return CLI::Validator(
-      [](const std::string& text) {
-        const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
-        if (text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos)
-          return std::string();
-        return "\"" + text + "\" is not a whole number in decimal";
-      },
-      "", "decimal");
+  return {[](const std::string& text) {
+            const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
+            if (text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos) {
+              return std::string();
+            }
+            return "\"" + text + "\" is not a whole number in decimal";
+          },
+          "", "decimal"};
 }
 
 }  // namespace

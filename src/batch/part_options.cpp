@@ -1,31 +1,23 @@
 #include "batch/part_options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "batch/options.h"
+#include "batch/whole_number.h"
 
 namespace richnull::batch {
 
 namespace {
 
-std::optional<std::int64_t> whole_number(std::string_view text) {
-  std::int64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 // K/N with 1 <= K <= N, both plain decimal numbers.
 void parse_part(const std::string& text, PartOptions& part) {
   const std::size_t slash = text.find('/');
   const std::string_view whole(text);
-  const auto k = slash == std::string::npos ? std::nullopt : whole_number(whole.substr(0, slash));
-  const auto n = slash == std::string::npos ? std::nullopt : whole_number(whole.substr(slash + 1));
+  const auto k = slash == std::string::npos ? std::nullopt : parse_whole<std::int64_t>(whole.substr(0, slash));
+  const auto n = slash == std::string::npos ? std::nullopt : parse_whole<std::int64_t>(whole.substr(slash + 1));
   if (!k || !n || *k < 1 || *k > *n) {
     throw CLI::ValidationError("--part", "takes K/N, share K of N, with 1 <= K <= N: not \"" + text + "\"");
   }
