@@ -85,7 +85,7 @@ void BM_FastWithResultsFile(benchmark::State& state) {
     sink.take = [&](std::string_view rows, std::int64_t) { return output.write(rows); };
     Seed seed;
     seed.fast = 12345;
-    if (!run_placements(forest(), {Method::fast, seed, {0, runiterations}, threads}, sink)) {
+    if (!run_placements(forest(), {Method::fast, seed, {0, runiterations}, threads, {}}, sink)) {
       state.SkipWithError("could not write the results file");
     }
   }

@@ -36,7 +36,7 @@ add_custom_target(richnull_compressed_docs ALL DEPENDS ${richnull_compressed})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/README.examples DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB richnull_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+file(GLOB richnull_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt ${PROJECT_SOURCE_DIR}/examples/*.csv)
 install(FILES ${richnull_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The installed programs carry the core inside them; shared core libraries would need

@@ -3,19 +3,37 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <istream>
 #include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "batch/file_identity.h"
 #include "batch/options.h"
 #include "batch/placement_writing.h"
 #include "batch/usage_hint.h"
+#include "data/community_table.h"
+#include "data/data_format.h"
+#include "data/groups_file.h"
+#include "data/limits.h"
+#include "data/long_table.h"
+#include "data/plain_data_writer.h"
+#include "data/prefixed_buffer.h"
 #include "data/reader.h"
 #include "data/run_error.h"
+#include "data/table_data.h"
+#include "data/table_report.h"
+#include "data/wide_table.h"
+#include "results/columns_key.h"
+#include "results/results.h"
+#include "results/results_layout.h"
 #include "results/results_output.h"
+#include "results/richness_columns.h"
 #include "sampling/methods.h"
 
 #ifndef RICHNULL_VERSION
@@ -32,34 +50,164 @@ class NullBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// The data file, with its report on standard error unless the run is quiet: standard
-// output may be the results.
-DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
+using Problem = RunError::Problem;
+
+std::ifstream open_input(const std::string& filename, const char* what) {
+  std::ifstream file(filename, std::ios::binary);
+  if (!file.is_open()) throw RunError(Problem::table, std::string("cannot open ") + what + " \"" + filename + "\"");
+  return file;
+}
+
+// A data file in the plain format when it starts like one; a table's layout is never
+// guessed.
+DataSet read_detected_data(const std::string& filename, std::ostream& report) {
+  std::ifstream file(filename, std::ios::binary);
+  std::string prefix;
+  try {
+    if (file.is_open()) prefix = read_prefix(*file.rdbuf(), plain_data_lookahead);
+  } catch (const std::ios_base::failure&) {
+    file.close();
+  }
+  // The plain reader's own messages for a file that cannot be opened or read.
+  if (!file.is_open()) return read_data(filename, report, Diagnosis::precise);
+  if (!starts_like_plain_data(prefix)) {
+    throw RunError(Problem::data_format, filename +
+                                             " does not start like a plain data file (\"samples N\" ...): for a table, "
+                                             "give its layout with --format sites-rows, species-rows or long");
+  }
+  PrefixedBuffer whole(std::move(prefix), *file.rdbuf());
+  std::istream text(&whole);
+  DataSet data = parse_data(text, Diagnosis::precise, filename);
+  check_data(data, report, Diagnosis::precise, filename);
+  return data;
+}
+
+CommunityTable read_table(const BatchOptions& options) {
+  const TableOptions& table = options.table;
+  std::ifstream file = open_input(options.data_file, "table file");
+  const char separator = table_separator(table, options.data_file);
+  switch (table.format) {
+    case DataFormat::species_rows:
+      return read_species_rows(*file.rdbuf(), options.data_file, separator);
+    case DataFormat::long_table: {
+      LongColumns columns;
+      if (!table.columns.empty()) parse_long_columns(table.columns, columns);
+      return read_long_table(*file.rdbuf(), options.data_file, separator, columns);
+    }
+    default:
+      return read_sites_rows(*file.rdbuf(), options.data_file, separator);
+  }
+}
+
+SampleGroups read_groups(const BatchOptions& options, const CommunityTable& table) {
+  const TableOptions& groups = options.table;
+  std::ifstream file = open_input(groups.groups_file, "groups file");
+  GroupColumns columns;
+  if (!groups.group_columns.empty()) parse_group_columns(groups.group_columns, columns);
+  return read_groups_file(*file.rdbuf(), groups.groups_file, groups_separator(groups, options.data_file), columns,
+                          table);
+}
+
+// A table, its groups, the report and the checks that every data set of the batch
+// passes.
+TableData read_table_data(const BatchOptions& options, std::ostream& report) {
+  const CommunityTable table = read_table(options);
+  TableData input;
+  if (options.table.groups_file.empty()) {
+    input = table_data(table, nullptr);
+  } else {
+    const SampleGroups groups = read_groups(options, table);
+    input = table_data(table, &groups);
+  }
+  report_table(report, table, input, options.table.groups_file);
+  check_data(input.data, report, Diagnosis::precise, options.data_file);
+  return input;
+}
+
+// The data of the run, with its report on standard error unless the run is quiet:
+// standard output may be the results. A plain data file has no names and no observed
+// richness.
+TableData read_input(const BatchOptions& options, std::ostream& err) {
   NullBuffer nothing;
   std::ostream silent(&nothing);
-  return read_data(options.data_file, options.quiet ? silent : err, Diagnosis::precise);
+  std::ostream& report = options.quiet ? silent : err;
+  if (is_table(options.table.format)) return read_table_data(options, report);
+  TableData input;
+  input.data = options.table.format == DataFormat::plain ? read_data(options.data_file, report, Diagnosis::precise)
+                                                         : read_detected_data(options.data_file, report);
+  return input;
+}
+
+// What the chosen method needs beyond the checks of every data set: the classic
+// placement names a species in 16 bits.
+void check_method(const DataSet& data, Method method) {
+  if (method == Method::classic && data.actspp > max_indexed_species) {
+    throw RunError(Problem::too_many_individuals,
+                   "the classic method places at most " + std::to_string(max_indexed_species) +
+                       " species; this data set has " + std::to_string(data.actspp) + ": use --method fast");
+  }
+}
+
+// --write-data: the plain data file, its key and its observed richness, beside it.
+void write_data_files(const std::string& filename, const TableData& input, std::ostream& err) {
+  const DataSet& data = input.data;
+  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+  write_output(filename, "data", err, [&](std::ostream& file) { write_plain_data(file, data); });
+  write_output(columns_key_name(filename), "columns key", err,
+               [&](std::ostream& file) { write_columns_key(file, columns, data); });
+  RichnessRow observed;
+  const auto samples = static_cast<std::ptrdiff_t>(data.actsites);
+  observed.siterich.assign(input.observed.begin(), input.observed.begin() + samples);
+  observed.grouprich.assign(input.observed.begin() + samples, input.observed.end());
+  std::string text;
+  format_header(text, data.actsites, data.groups);
+  format_row(text, observed);
+  write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
+  if (data.actsites > max_samples || data.actspp > max_species) {
+    err << "warning: " << filename << " holds " << data.actsites << " samples and " << data.actspp
+        << " species; richnull reads at most " << max_samples << " samples and the first " << max_species
+        << " species\n";
+  }
 }
 
 // The files the run reads and the files it writes, by role, for refuse_shared_files().
 std::vector<RoleFile> input_files(const BatchOptions& options) {
   std::vector<RoleFile> files{{"data file", options.data_file}};
+  if (!options.table.groups_file.empty()) files.push_back({"groups file", options.table.groups_file});
   if (options.summary.reuse) files.push_back({"results file", options.results_file});
   for (const std::string& part : options.summary.more_results_files) files.push_back({"results file", part});
   if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
   return files;
 }
 
+// The files a table input writes besides the results: the key of a plain results file and
+// the three files of --write-data.
+void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
+  if (!is_table(options.table.format)) return;
+  const std::string& results = options.results_file;
+  if (!options.summary.reuse && !results.empty() && results != "-" && results_layout(results) == ResultsLayout::plain) {
+    files.push_back({"columns key file", columns_key_name(results)});
+  }
+  const std::string& data = options.table.write_data;
+  if (data.empty()) return;
+  files.push_back({"data file to write", data});
+  files.push_back({"columns key file", columns_key_name(data)});
+  files.push_back({"observed file to write", observed_name(data)});
+}
+
 std::vector<RoleFile> output_files(const BatchOptions& options) {
   std::vector<RoleFile> files;
-  if (!options.summary.reuse) files.push_back({"results file", options.results_file});
+  if (!options.summary.reuse && !options.results_file.empty()) files.push_back({"results file", options.results_file});
+  add_table_outputs(options, files);
   if (!options.summary.summary_file.empty()) files.push_back({"summary file", options.summary.summary_file});
   if (!options.summary.plot_file.empty()) files.push_back({"plot file", options.summary.plot_file});
   return files;
 }
 
-// The seed line that repeats the run; a run that reuses its results draws nothing.
+// The seed line that repeats the run; a run that reuses its results, or writes only
+// --write-data, draws nothing.
 void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& err) {
-  if (options.summary.reuse) return;
+  if (options.summary.reuse || options.results_file.empty()) return;
   if (options.method == Method::classic) {
     err << "seed: " << seed.classic << '\n' << std::flush;
   } else {
@@ -94,19 +242,29 @@ void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_
       << std::flush;
 }
 
-// The run after the command line: data file, results file, placements, summary. Returns
-// the exit status of a run that ends without an error.
+// The run after the command line: data file or table, the plain data file it makes,
+// results file, placements, summary. Returns the exit status of a run that ends without
+// an error.
 int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
-  const DataSet data = read_data_set(given, console.err);
+  const TableData input = read_input(given, console.err);
+  const DataSet& data = input.data;
+  check_method(data, given.method);
+  if (!given.table.write_data.empty()) write_data_files(given.table.write_data, input, console.err);
+  if (given.results_file.empty()) return status_ok;
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
+  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
   if (!options.summary.reuse) {
-    if (const int signal = write_placements(options, seed, console, data, output)) return status_signal + signal;
+    if (const int signal = write_placements(options, seed, console, data, columns, output)) {
+      return status_signal + signal;
+    }
   }
   if (options.summary.wanted()) {
-    const std::uint64_t rows = write_summary(options.summary, options.results_file, data, options.threads, console.out);
+    const std::uint64_t rows = write_summary(options.summary, options.results_file, data, columns,
+                                             input.observed.empty() ? nullptr : &input.observed, options.threads,
+                                             console.out);
     if (options.summary.reuse) warn_row_count(console.err, options, rows);
   }
   return status_ok;

@@ -1,10 +1,15 @@
 #include "batch/options.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "batch/whole_number.h"
+#include "data/groups_file.h"
+#include "data/long_table.h"
 #include "random/seed.h"
 
 namespace richnull::batch {
@@ -48,9 +53,11 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
 }
 
 void add_batch_options(CLI::App& app, BatchOptions& options) {
-  app.add_option("DATAFILE", options.data_file, "Data file, in the format richnull reads")->required();
-  app.add_option("RESULTSFILE", options.results_file, "Results file to create or empty; - for standard output")
+  app.add_option("DATAFILE", options.data_file, "Data file, in the format richnull reads, or a table (see --format)")
       ->required();
+  app.add_option("RESULTSFILE", options.results_file,
+                 "Results file to create or empty; - for standard output; *.csv and *.tsv are written as such. "
+                 "Required unless --write-data is the only output");
   app.add_option("-n,--iterations", options.iterations, "Number of random placements")
       ->type_name("N")
       ->check(decimal())
@@ -77,6 +84,103 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
   add_summary_options(app, options.summary, options.results_file);
   add_part_options(app, options);
+  add_table_options(app, options);
+}
+
+char table_separator(const TableOptions& options, const std::string& filename) {
+  if (!options.separator.empty()) return parse_separator(options.separator);
+  return separator_from_name(filename);
+}
+
+char groups_separator(const TableOptions& options, const std::string& data_file) {
+  const char named = separator_from_name(options.groups_file);
+  return named != 0 ? named : table_separator(options, data_file);
+}
+
+namespace {
+
+// The checks of table input, once the whole command line is known.
+void check_table_options(const BatchOptions& options) {
+  const TableOptions& table = options.table;
+  if (options.results_file.empty() && table.write_data.empty()) throw CLI::RequiredError("RESULTSFILE");
+  if (options.results_file.empty() && options.summary.wanted()) {
+    throw CLI::ValidationError("--summary", "--summary and --plot need RESULTSFILE");
+  }
+  const bool is_table_format = is_table(table.format);
+  const std::array<std::pair<const std::string*, const char*>, 3> table_only{
+      {{&table.separator, "--sep"}, {&table.groups_file, "--groups"}, {&table.write_data, "--write-data"}}};
+  for (const auto& [value, name] : table_only) {
+    if (!value->empty() && !is_table_format) {
+      throw CLI::ValidationError(name, "needs a table: --format sites-rows, species-rows or long");
+    }
+  }
+  if (!table.columns.empty() && table.format != DataFormat::long_table) {
+    throw CLI::ValidationError("--columns", "names the columns of a long table: it needs --format long");
+  }
+  if (table.write_data == "-") {
+    throw CLI::ValidationError("--write-data",
+                               "writes a file and its key and observed richness beside it: it cannot be -");
+  }
+  if (!table.group_columns.empty() && table.groups_file.empty()) {
+    throw CLI::ValidationError("--group-columns", "needs --groups");
+  }
+  if (!is_table_format) return;
+  if (table_separator(table, options.data_file) == 0) {
+    throw CLI::ValidationError("--sep",
+                               "the name \"" + options.data_file +
+                                   "\" tells no separator (.csv: comma, .tsv: tab): give --sep , or --sep tab");
+  }
+}
+
+}  // namespace
+
+void add_table_options(CLI::App& app, BatchOptions& options) {
+  TableOptions& table = options.table;
+  app.add_option_function<std::string>(
+         "--format", [&table](const std::string& name) { parse_data_format(name, table.format); },
+         "Layout of DATAFILE: plain, richnull's data file (the default, when the file starts like one); "
+         "sites-rows, a table of samples by species; species-rows, of species by samples; "
+         "long, one row per sample, species and count")
+      ->type_name("plain|sites-rows|species-rows|long")
+      ->check(CLI::IsMember({"plain", "sites-rows", "species-rows", "long"}).description(""));
+  app.add_option("--sep", table.separator,
+                 "Field separator of the table: one character, or tab (default: told by the name, .csv comma, .tsv "
+                 "tab); the groups file's is told by its name, else the same")
+      ->type_name("CHAR")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return parse_separator(text) == 0 ? std::string("one character other than a quote, or tab") : std::string();
+          },
+          "", "separator"));
+  app.add_option("--columns", table.columns,
+                 "The sample, species and count columns of a long table, by their header names "
+                 "(default: sample,species,count)")
+      ->type_name("SAMPLE,SPECIES,COUNT")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            LongColumns columns;
+            return parse_long_columns(text, columns) ? std::string()
+                                                     : std::string("three different names, comma-separated");
+          },
+          "", "columns"));
+  app.add_option("--groups", table.groups_file,
+                 "Groups of the table's samples: a table with a header, a row per sample, its name and its group's")
+      ->type_name("FILE");
+  app.add_option("--group-columns", table.group_columns,
+                 "The sample and group columns of the groups file, by their header names (default: the first two)")
+      ->type_name("SAMPLE,GROUP")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            GroupColumns columns;
+            return parse_group_columns(text, columns) ? std::string()
+                                                      : std::string("two different names, comma-separated");
+          },
+          "", "group columns"));
+  app.add_option("--write-data", table.write_data,
+                 "Write the table as richnull's plain data file, with FILE.columns.tsv naming its columns "
+                 "and FILE.observed.txt its observed richness")
+      ->type_name("FILE");
+  app.parse_complete_callback([&options] { check_table_options(options); });
 }
 
 }  // namespace richnull::batch

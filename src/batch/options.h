@@ -6,6 +6,7 @@
 
 #include "batch/part_options.h"
 #include "batch/summary_options.h"
+#include "data/data_format.h"
 #include "sampling/methods.h"
 
 namespace CLI {
@@ -16,10 +17,21 @@ namespace richnull::batch {
 
 using sampling::Method;
 
+// The layout of the data and the companions of a table: --format, --sep, --columns,
+// --groups, --group-columns and --write-data.
+struct TableOptions {
+  DataFormat format = DataFormat::detect;
+  std::string separator;  // --sep as typed; empty: told by the file's name
+  std::string columns;    // --columns of a long table, as typed
+  std::string groups_file;
+  std::string group_columns;  // as typed; empty: the groups file's first two columns
+  std::string write_data;     // the plain data file to write; empty for none
+};
+
 // The command line of richnull-batch, as parsed.
 struct BatchOptions {
   std::string data_file;
-  std::string results_file;  // "-" for standard output
+  std::string results_file;  // "-" for standard output; empty when only --write-data is asked for
   std::int64_t iterations = 10000;
   std::optional<std::string> seed;  // as typed; none when the seed comes from the clock
   Method method = Method::fast;
@@ -27,6 +39,7 @@ struct BatchOptions {
   bool quiet = false;
   PartOptions part;
   SummaryOptions summary;
+  TableOptions table;
 };
 
 // The largest number of threads accepted; far more than any machine gains from.
@@ -37,6 +50,16 @@ inline constexpr std::int64_t max_iterations = 1000000000000000000;
 
 // Declares every option and the two file arguments on app, filling options.
 void add_batch_options(CLI::App& app, BatchOptions& options);
+
+// Declares the options of table input on app, and the checks that tie them to the rest of
+// the command line.
+void add_table_options(CLI::App& app, BatchOptions& options);
+
+// The separator of a table or groups file: --sep, else the one the file's name tells (0
+// when neither tells one).
+char table_separator(const TableOptions& options, const std::string& filename);
+// The separator of the groups file: the one its name tells, else the table's.
+char groups_separator(const TableOptions& options, const std::string& data_file);
 
 using sampling::Seed;
 

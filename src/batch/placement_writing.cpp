@@ -5,12 +5,17 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "batch/progress_bar.h"
 #include "batch/resume.h"
 #include "batch/stop_signals.h"
+#include "batch/summary_options.h"
 #include "data/run_error.h"
+#include "results/columns_key.h"
 #include "results/results.h"
+#include "results/results_layout.h"
 #include "sampling/methods.h"
 #include "sampling/parts.h"
 
@@ -49,6 +54,45 @@ RunError failed_write(const ResultsOutput& output, std::int64_t held) {
   return {RunError::Problem::output_file, message};
 }
 
+// A .csv or .tsv results file names its columns by the names of the user's files, which
+// must then differ: a group may not be named like a sample.
+void check_distinct_names(const std::vector<std::string>& words, const std::string& results_file) {
+  std::unordered_set<std::string> seen;
+  for (const std::string& word : words) {
+    if (seen.insert(word).second) continue;
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
+    throw RunError(RunError::Problem::output_file, "results file \"" + results_file + "\": the name \"" + word +
+                                             "\" is a sample's and a group's; the header of a .csv or .tsv results "
+                                             "file needs different names: rename the group, or write a plain results "
+                                             "file, whose key names the columns");
+  }
+}
+
+// The header of the results file and the layout of its rows, by its name.
+std::string results_header(const std::string& results_file, const DataSet& data,
+                           const std::vector<RichnessColumn>& columns, RowFormat& format) {
+  const ResultsLayout layout = results_file == "-" ? ResultsLayout::plain : results_layout(results_file);
+  format = row_format(layout);
+  std::string header;
+  if (layout == ResultsLayout::plain) {
+    format_header(header, data.actsites, data.groups);
+  } else {
+    const std::vector<std::string> words = header_words(columns, true);
+    check_distinct_names(words, results_file);
+    format_named_header(header, words, format);
+  }
+  return header;
+}
+
+// The key beside a plain results file of a table; none for standard output.
+void write_results_key(const std::string& results_file, const DataSet& data, const std::vector<RichnessColumn>& columns,
+                       std::ostream& out) {
+  if (results_file == "-" || results_layout(results_file) != ResultsLayout::plain) return;
+  if (columns.empty() || columns.front().label.empty()) return;
+  write_output(columns_key_name(results_file), "columns key", out,
+               [&](std::ostream& file) { write_columns_key(file, columns, data); });
+}
+
 std::string seed_text(const BatchOptions& options, const Seed& seed) {
   return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
 }
@@ -69,12 +113,13 @@ void report_stop(std::ostream& err, int signal, const BatchOptions& options, con
 }  // namespace
 
 int write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
-                     ResultsOutput& output) {
+                     const std::vector<RichnessColumn>& columns, ResultsOutput& output) {
   using Problem = RunError::Problem;
   const PartOptions& part = options.part;
   const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
-  std::string header;
-  if (part.part == 1) format_header(header, data.actsites, data.groups);
+  RowFormat format;
+  std::string header = results_header(options.results_file, data, columns, format);
+  if (part.part != 1) header.clear();
   Continuation from = fresh_start(range, header);
   if (part.resume) {
     open_results(output);
@@ -96,6 +141,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
   // of memory or threads.
   sink.ready = [&] {
     if (!part.resume) open_results(output);
+    write_results_key(options.results_file, data, columns, console.out);
     if (checked) start_writing(output, from, header);
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {
@@ -116,7 +162,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
     if (show_progress) progress.update(done, console.seconds() - start);
     return StopSignals::received() == 0;
   };
-  sampling::run_placements(data, {options.method, seed, from.run, options.threads}, sink);
+  sampling::run_placements(data, {options.method, seed, from.run, options.threads, format}, sink);
   if (show_progress) progress.finish(done_so_far, console.seconds() - start);
 
   const std::int64_t held = from.kept_rows + output.lines_written() - (from.write_header ? 1 : 0);

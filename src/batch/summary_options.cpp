@@ -15,9 +15,6 @@
 
 namespace richnull::batch {
 
-namespace {
-
-// Writes one output to its file, or to standard output for "-".
 void write_output(const std::string& filename, const std::string& what, std::ostream& out,
                   const std::function<void(std::ostream&)>& write) {
   using Problem = RunError::Problem;
@@ -33,6 +30,8 @@ void write_output(const std::string& filename, const std::string& what, std::ost
   file.close();
   if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
 }
+
+namespace {
 
 // The plot is SVG, and a name that says otherwise would mislead whoever opens it. Made
 // when the options are declared: a static validator could throw before main.
@@ -84,16 +83,18 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
 }
 
 std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
+                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>* observed,
                             int threads, std::ostream& out) {
   summary::ExpectedRichness exact(data.abund);
-  const std::vector<RichnessColumn> columns = richness_columns(data);
   std::vector<std::string> results_files{results_file};
   results_files.insert(results_files.end(), options.more_results_files.begin(), options.more_results_files.end());
   const ResultsTally tally = read_results_files(results_files, columns, exact.species());
-  std::vector<std::int32_t> observed;
-  if (!options.observed_file.empty()) observed = read_observed_file(options.observed_file, columns, exact.species());
-  const std::vector<summary::SummaryLine> lines =
-      summary::summarize(columns, tally, exact, options.observed_file.empty() ? nullptr : &observed, threads);
+  std::vector<std::int32_t> from_file;
+  if (!options.observed_file.empty()) {
+    from_file = read_observed_file(options.observed_file, columns, exact.species());
+    observed = &from_file;
+  }
+  const std::vector<summary::SummaryLine> lines = summary::summarize(columns, tally, exact, observed, threads);
   if (!options.summary_file.empty()) {
     write_output(options.summary_file, "summary", out,
                  [&](std::ostream& file) { summary::write_summary_table(file, lines); });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "data/dataset.h"
+#include "results/richness_columns.h"
 
 namespace CLI {
 class App;
@@ -30,9 +32,16 @@ struct SummaryOptions {
 void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file);
 
 // Reads the results file back, with the parts that follow it, and writes the summary and
-// the plot that options ask for; returns the rows read. Throws RunError naming the file
-// that cannot be read or written.
+// the plot that options ask for, for the given columns, with the observed richness of a
+// table (one value per column; null for none), which --observed overrides. Returns the
+// rows read; throws RunError naming the file that cannot be read or written.
 std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
+                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>* observed,
                             int threads, std::ostream& out);
+
+// Writes one output to its file, or to standard output for "-"; what names it in the
+// messages ("summary", "plot").
+void write_output(const std::string& filename, const std::string& what, std::ostream& out,
+                  const std::function<void(std::ostream&)>& write);
 
 }  // namespace richnull::batch

@@ -5,9 +5,9 @@
 
 namespace richnull {
 
-// What stops a run: a data file that cannot be used, a results, observed or output file
-// that cannot be read or written, memory that ran out, or a thread the system refused.
-// what() is the body of the message; each program ends it in its own way (the
+// What stops a run: a data file or a table that cannot be used, a results, observed or
+// output file that cannot be read or written, memory that ran out, or a thread the system
+// refused. what() is the body of the message; each program ends it in its own way (the
 // interactive one with its request to hit Enter, which differs from message to message).
 class RunError : public std::runtime_error {
  public:
@@ -25,6 +25,8 @@ class RunError : public std::runtime_error {
     out_of_memory,
     input_file,
     output_file,
+    table,
+    data_format,
     same_file,  // an output that names an input or another output
     thread_start,
   };

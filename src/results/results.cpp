@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/delimited_writer.h"
 #include "results/file_writing.h"
 
 namespace richnull {
@@ -18,16 +19,16 @@ namespace {
 // The most characters one field can take: a 32-bit count with its sign, and the blank.
 constexpr std::size_t field_width = 12;
 
-// Appends every value followed by one blank. The string grows once to the widest the
+// Appends every value followed by the separator. The string grows once to the widest the
 // fields could be, std::to_chars writes into it, and it is cut back to what was written.
-void append_fields(std::string& line, const std::vector<std::int32_t>& values) {
+void append_fields(std::string& line, const std::vector<std::int32_t>& values, char separator) {
   const std::size_t start = line.size();
   line.resize(start + values.size() * field_width);
   char* cursor = line.data() + start;
   char* const end = line.data() + line.size();
   for (const std::int32_t value : values) {
     cursor = std::to_chars(cursor, end, value).ptr;
-    *cursor++ = ' ';
+    *cursor++ = separator;
   }
   line.resize(static_cast<std::size_t>(cursor - line.data()));
 }
@@ -38,6 +39,16 @@ void append_names(std::string& line, std::string_view word, std::int32_t count) 
     line += word;
     line.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), i).ptr);
     line += ' ';
+  }
+}
+
+// Ends a line of fields, each followed by the separator: without a trailing separator the
+// last one becomes the line break.
+void end_line(std::string& line, std::size_t fields, RowFormat format) {
+  if (!format.trailing && fields > 0) {
+    line.back() = '\n';
+  } else {
+    line += '\n';
   }
 }
 
@@ -59,10 +70,18 @@ void format_header(std::string& line, std::int32_t actsites, std::int32_t groups
   line += '\n';
 }
 
-void format_row(std::string& line, const RichnessRow& row) {
-  append_fields(line, row.siterich);
-  append_fields(line, row.grouprich);
-  line += '\n';
+void format_row(std::string& line, const RichnessRow& row, RowFormat format) {
+  append_fields(line, row.siterich, format.separator);
+  append_fields(line, row.grouprich, format.separator);
+  end_line(line, row.siterich.size() + row.grouprich.size(), format);
+}
+
+void format_named_header(std::string& line, const std::vector<std::string>& words, RowFormat format) {
+  for (const std::string& word : words) {
+    line += quoted_field(word, format.separator);
+    line += format.separator;
+  }
+  end_line(line, words.size(), format);
 }
 
 WriteResult create_results(const std::string& fileout, std::int32_t actsites, std::int32_t groups) {

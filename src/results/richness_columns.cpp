@@ -21,4 +21,24 @@ std::vector<RichnessColumn> richness_columns(const DataSet& data) {
   return columns;
 }
 
+std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector<std::string>& sample_names,
+                                          const std::vector<std::string>& group_names) {
+  std::vector<RichnessColumn> columns = richness_columns(data);
+  for (std::size_t i = 0; i < sample_names.size() && i < data.tmpfill.size(); ++i) columns[i].label = sample_names[i];
+  for (std::size_t j = 0; j < group_names.size() && data.tmpfill.size() + j < columns.size(); ++j) {
+    columns[data.tmpfill.size() + j].label = group_names[j];
+  }
+  return columns;
+}
+
+std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns, bool by_label) {
+  std::vector<std::string> words;
+  words.reserve(columns.size());
+  for (const RichnessColumn& column : columns)
+    words.push_back(by_label && !column.label.empty() ? column.label : column.name);
+  return words;
+}
+
+bool is_group_column(const RichnessColumn& column) { return column.name.rfind("GROUP_", 0) == 0; }
+
 }  // namespace richnull

@@ -8,14 +8,28 @@
 
 namespace richnull {
 
-// One column of a results file: its header word and the individuals it covers.
+// One column of a results file: its header word in the plain layout, the individuals it
+// covers and, for data read from a table, the sample's or group's name there.
 struct RichnessColumn {
-  std::string name;   // SAMPLE_i or GROUP_j
-  std::int64_t size;  // individuals in the sample, or in all samples of the group
+  std::string name;     // SAMPLE_i or GROUP_j
+  std::int64_t size;    // individuals in the sample, or in all samples of the group
+  std::string label{};  // the name in the user's files; empty for a plain data file
 };
 
 // The columns of the data set's results file, in file order: the samples, then the groups
 // of consecutive samples.
 std::vector<RichnessColumn> richness_columns(const DataSet& data);
+
+// The same columns labelled with the names of the samples and of the groups, in data-set
+// order; empty names leave the columns unlabelled.
+std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector<std::string>& sample_names,
+                                          const std::vector<std::string>& group_names);
+
+// The header words of the columns: their names in the user's files where they have them
+// and by_label is set (a .csv or .tsv results file), else SAMPLE_i and GROUP_j.
+std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns, bool by_label);
+
+// Whether the column is a group's.
+bool is_group_column(const RichnessColumn& column);
 
 }  // namespace richnull

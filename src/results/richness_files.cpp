@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/run_error.h"
+#include "results/results_layout.h"
 #include "results/richness_table.h"
 
 namespace richnull {
@@ -23,13 +24,38 @@ std::ifstream open_input(const std::string& filename, const std::string& source)
   return in;
 }
 
+// A results or observed file in the layout its name tells.
+void read_table(std::istream& in, const std::string& filename, const std::string& source,
+                const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  const ResultsLayout layout = results_layout(filename);
+  if (layout == ResultsLayout::plain) {
+    read_richness_table(in, source, columns, max_richness, on_row);
+  } else {
+    read_delimited_richness_table(in, source, columns, row_format(layout).separator, max_richness, on_row);
+  }
+}
+
+// The rows of a results file that continues another, without a header.
+void read_continuing_rows(std::istream& in, const std::string& filename, const std::string& source,
+                          const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                          const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  const ResultsLayout layout = results_layout(filename);
+  if (layout == ResultsLayout::plain) {
+    read_richness_rows(in, source, columns, max_richness, 1, on_row);
+  } else {
+    read_delimited_richness_rows(in, source, columns, row_format(layout).separator, max_richness, on_row);
+  }
+}
+
 }  // namespace
 
 ResultsTally read_results(std::istream& in, const std::string& filename, const std::vector<RichnessColumn>& columns,
                           std::int32_t max_richness) {
   ResultsTally tally(columns.size());
   const std::string source = results_source(filename);
-  read_richness_table(in, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) { tally.add(row); });
+  read_table(in, filename, source, columns, max_richness,
+             [&](const std::vector<std::int32_t>& row) { tally.add(row); });
   if (tally.rows() == 0) throw RunError(RunError::Problem::input_file, source + " holds no rows");
   return tally;
 }
@@ -48,9 +74,9 @@ ResultsTally read_results_files(const std::vector<std::string>& filenames, const
     const std::string source = results_source(filenames[i]);
     std::ifstream in = open_input(filenames[i], source);
     if (i == 0) {
-      read_richness_table(in, source, columns, max_richness, add);
+      read_table(in, filenames[i], source, columns, max_richness, add);
     } else {
-      read_richness_rows(in, source, columns, max_richness, 1, add);
+      read_continuing_rows(in, filenames[i], source, columns, max_richness, add);
     }
   }
   if (tally.rows() == 0) {
@@ -66,7 +92,7 @@ std::vector<std::int32_t> read_observed(std::istream& in, const std::string& fil
   const std::string source = observed_source(filename);
   std::vector<std::int32_t> observed;
   std::uint64_t rows = 0;
-  read_richness_table(in, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) {
+  read_table(in, filename, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) {
     if (++rows > 1)
       throw RunError(RunError::Problem::input_file, source + ", line 3: holds a second row; it must hold exactly one");
     observed = row;

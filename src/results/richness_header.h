@@ -13,5 +13,8 @@ namespace richnull {
 // where `source` is the part before the comma (observed file "obs.txt").
 void check_header(const std::vector<std::string>& words, const std::vector<RichnessColumn>& columns,
                   const std::string& source);
+// The same against the expected header words.
+void check_header(const std::vector<std::string>& words, const std::vector<std::string>& expected,
+                  const std::string& source);
 
 }  // namespace richnull

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <ios>
 #include <istream>
+#include <string_view>
 
+#include "data/delimited_reader.h"
 #include "data/limits.h"
 #include "data/run_error.h"
 #include "results/richness_header.h"
@@ -45,10 +47,36 @@ bool next_line(std::istream& in, std::string& line, const std::string& source, s
   return true;
 }
 
+// Reads the counts of one row into row; at_line names the line, words the columns.
+void read_counts(const std::vector<std::string>& fields, const std::string& at_line,
+                 const std::vector<std::string>& words, std::int32_t max_richness, std::vector<std::int32_t>& row) {
+  if (fields.size() != words.size()) {
+    throw RunError(RunError::Problem::input_file, at_line + ": expected " + std::to_string(words.size()) +
+                                                      " counts, found " + std::to_string(fields.size()));
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& field = fields[i];
+    std::string place = at_line;
+    place.append(", column ").append(std::to_string(i + 1)).append(" (").append(words[i]).append("): ");
+    std::int32_t count = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), count);
+    if (field.empty() || field.front() == '-' || error != std::errc() || end != field.data() + field.size()) {
+      throw RunError(RunError::Problem::input_file, place.append("\"").append(field).append("\" is not a count"));
+    }
+    if (count > max_richness) {
+      throw RunError(RunError::Problem::input_file, place + std::to_string(count) + " is more than the " +
+                                                        std::to_string(max_richness) +
+                                                        " species with individuals in the data set");
+    }
+    row[i] = count;
+  }
+}
+
 std::uint64_t read_rows(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
                         std::int32_t max_richness, std::uint64_t first_line,
                         const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   std::string line;
+  const std::vector<std::string> words = header_words(columns, false);
   std::vector<std::int32_t> row(columns.size());
   std::uint64_t rows = 0;
   std::uint64_t first_blank = 0;  // blank lines are accepted after the last row only
@@ -63,27 +91,7 @@ std::uint64_t read_rows(std::istream& in, const std::string& source, const std::
       throw RunError(RunError::Problem::input_file,
                      source + ", line " + std::to_string(first_blank) + ": a blank line before the last row");
     }
-    const std::string where = source + ", line " + std::to_string(line_number);
-    if (fields.size() != columns.size()) {
-      throw RunError(RunError::Problem::input_file, where + ": expected " + std::to_string(columns.size()) +
-                                                        " counts, found " + std::to_string(fields.size()));
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const std::string& field = fields[i];
-      const std::string place = where + ", column " + std::to_string(i + 1) + " (" + columns[i].name + "): ";
-      std::int32_t count = 0;
-      const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), count);
-      if (field.front() == '-' || error != std::errc() || end != field.data() + field.size()) {
-        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
-        throw RunError(RunError::Problem::input_file, place + "\"" + field + "\" is not a count");
-      }
-      if (count > max_richness) {
-        throw RunError(RunError::Problem::input_file, place + std::to_string(count) + " is more than the " +
-                                                          std::to_string(max_richness) +
-                                                          " species with individuals in the data set");
-      }
-      row[i] = count;
-    }
+    read_counts(fields, source + ", line " + std::to_string(line_number), words, max_richness, row);
     on_row(row);
     ++rows;
   }
@@ -109,6 +117,36 @@ std::uint64_t reporting_read_errors(const std::string& source, const Read& read)
   }
 }
 
+// A .csv or .tsv results file, its header first when it has one.
+std::uint64_t read_delimited(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
+                             char separator, std::int32_t max_richness, bool with_header,
+                             const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  DelimitedReader reader(*in.rdbuf(), source, separator);
+  std::vector<DelimitedReader::OwnedField> record;
+  std::vector<std::string> fields;
+  const auto texts = [&fields, &record] {
+    fields.clear();
+    fields.reserve(record.size());
+    for (const DelimitedReader::OwnedField& field : record) fields.push_back(field.text);
+  };
+  const std::vector<std::string> expected = header_words(columns, true);
+  if (with_header) {
+    if (!reader.read_record(record)) throw RunError(RunError::Problem::input_file, source + " is empty");
+    texts();
+    check_header(fields, expected, source);
+  }
+
+  std::vector<std::int32_t> row(columns.size());
+  std::uint64_t rows = 0;
+  while (reader.read_record(record)) {
+    texts();
+    read_counts(fields, source + ", line " + std::to_string(record.front().at.line), expected, max_richness, row);
+    on_row(row);
+    ++rows;
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::uint64_t read_richness_table(std::istream& in, const std::string& source,
@@ -123,6 +161,20 @@ std::uint64_t read_richness_rows(std::istream& in, const std::string& source,
                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   return reporting_read_errors(source,
                                [&] { return read_rows(in, source, columns, max_richness, first_line, on_row); });
+}
+
+std::uint64_t read_delimited_richness_table(std::istream& in, const std::string& source,
+                                            const std::vector<RichnessColumn>& columns, char separator,
+                                            std::int32_t max_richness,
+                                            const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  return read_delimited(in, source, columns, separator, max_richness, true, on_row);
+}
+
+std::uint64_t read_delimited_richness_rows(std::istream& in, const std::string& source,
+                                           const std::vector<RichnessColumn>& columns, char separator,
+                                           std::int32_t max_richness,
+                                           const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  return read_delimited(in, source, columns, separator, max_richness, false, on_row);
 }
 
 }  // namespace richnull

@@ -28,4 +28,16 @@ std::uint64_t read_richness_rows(std::istream& in, const std::string& source,
                                  std::uint64_t first_line,
                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row);
 
+// A .csv or .tsv results file, header and rows: fields separated by separator, with the
+// quoting of RFC 4180, the header naming the columns by their labels (see header_words()).
+std::uint64_t read_delimited_richness_table(std::istream& in, const std::string& source,
+                                            const std::vector<RichnessColumn>& columns, char separator,
+                                            std::int32_t max_richness,
+                                            const std::function<void(const std::vector<std::int32_t>&)>& on_row);
+// Its rows alone, as in a part after the first.
+std::uint64_t read_delimited_richness_rows(std::istream& in, const std::string& source,
+                                           const std::vector<RichnessColumn>& columns, char separator,
+                                           std::int32_t max_richness,
+                                           const std::function<void(const std::vector<std::int32_t>&)>& on_row);
+
 }  // namespace richnull

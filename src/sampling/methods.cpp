@@ -51,7 +51,7 @@ bool run_fast(const DataSet& data, const RunRequest& request, const RowSink& sin
     const std::int64_t end = chunk_end(chunk, range.end);
     for (std::int64_t i = chunk * chunk_iterations; i < end; ++i) {
       sampler.place(engine, row);
-      if (i >= range.first) format_row(out, row);
+      if (i >= range.first) format_row(out, row, request.format);
     }
   };
   const ChunkTaker take = [&](std::int64_t index, const std::string& text) {
@@ -75,7 +75,7 @@ bool run_classic(const DataSet& data, const RunRequest& request, const RowSink& 
   for (std::int64_t i = 0; i < range.first; ++i) placement.place(ran2, &word, row);
   for (std::int64_t i = range.first; i < range.end; ++i) {
     placement.place(ran2, &word, row);
-    format_row(block, row);
+    format_row(block, row, request.format);
     // Blocks end where the fast method's chunks do, so that progress, writing and
     // continuing a file go alike.
     if ((i + 1) % chunk_iterations == 0 || i + 1 == range.end) {

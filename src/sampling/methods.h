@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/dataset.h"
+#include "results/results.h"
 #include "sampling/parts.h"
 
 namespace richnull::sampling {
@@ -27,6 +28,7 @@ struct RunRequest {
   Seed seed;
   IterationRange range;
   int threads = 1;  // the fast method's workers; the classic method runs on one
+  RowFormat format;  // how the row lines are laid out
 };
 
 // Where the rows of a run go.

@@ -46,7 +46,7 @@ void write_ticks(std::ostream& out, const PlotAxis& richness, const Scale& scale
 
 void write_row(std::ostream& out, const SummaryLine& line, const Scale& scale, double middle, bool shaded) {
   const char* colour = is_group(line.column.name) ? group_colour : sample_colour;
-  out << "<g class=\"row\">\n<title>" << line.column.name << ": size " << line.column.size << ", median "
+  out << "<g class=\"row\">\n<title>" << column_title(line.column) << ": size " << line.column.size << ", median "
       << fixed_number(line.stats.median, 1) << ", 95 % of iterations " << fixed_number(line.stats.q025, 1) << " to "
       << fixed_number(line.stats.q975, 1) << ", expected " << fixed_number(line.exact.expected, 2);
   if (line.fit) out << ", observed " << line.fit->observed;
@@ -56,8 +56,8 @@ void write_row(std::ostream& out, const SummaryLine& line, const Scale& scale, d
         << at(plot_width - left - right) << "\" height=\"" << at(row_height) << "\" fill=\"#f4f4f4\"/>\n";
   }
   out << R"(<text class="label" x=")" << at(left - 8.0) << "\" y=\"" << at(middle + 4.0)
-      << R"(" font-family="sans-serif" font-size="11" text-anchor="end" fill=")" << colour << "\">" << line.column.name
-      << " (" << line.column.size << ")</text>\n"
+      << R"(" font-family="sans-serif" font-size="11" text-anchor="end" fill=")" << colour << "\">"
+      << column_label(line.column) << " (" << line.column.size << ")</text>\n"
       << R"(<line class="interval" x1=")" << at(scale.x(line.stats.q025)) << "\" y1=\"" << at(middle) << "\" x2=\""
       << at(scale.x(line.stats.q975)) << "\" y2=\"" << at(middle) << "\" stroke=\"" << colour
       << "\" stroke-width=\"4\" stroke-opacity=\"0.6\"/>\n"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "results/richness_columns.h"
 #include "summary/fixed_number.h"
 
 namespace richnull::summary {
@@ -20,5 +21,15 @@ inline constexpr const char* outside_colour = "#d01c1c";
 inline std::string at(double value) { return fixed_number(value, 1); }
 
 inline bool is_group(const std::string& column) { return column.rfind("GROUP_", 0) == 0; }
+
+// Text as the content of an SVG element: the characters that markup takes escaped.
+std::string svg_text(const std::string& text);
+
+// A column as the plot labels it: its name in the user's files, where it has one, else
+// SAMPLE_i or GROUP_j; as SVG text.
+std::string column_label(const RichnessColumn& column);
+// A column as its title (the text shown when the pointer rests on it) names it: the
+// label, with SAMPLE_i or GROUP_j after a name.
+std::string column_title(const RichnessColumn& column);
 
 }  // namespace richnull::summary

@@ -1,9 +1,11 @@
 #include "summary/summary_table.h"
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 
+#include "data/delimited_writer.h"
 #include "summary/fixed_number.h"
 
 namespace richnull::summary {
@@ -34,14 +36,18 @@ std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, c
 
 void write_summary_table(std::ostream& out, const std::vector<SummaryLine>& lines) {
   const bool with_observed = !lines.empty() && lines.front().fit.has_value();
-  out << "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd";
+  const bool with_names =
+      std::any_of(lines.begin(), lines.end(), [](const SummaryLine& line) { return !line.column.label.empty(); });
+  out << (with_names ? "column\tname" : "column") << "\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd";
   if (with_observed) out << "\tobserved\tz\tp_lower\tp_upper";
   out << '\n';
   for (const SummaryLine& line : lines) {
-    out << line.column.name << '\t' << line.column.size << '\t' << fixed_number(line.stats.mean) << '\t'
-        << fixed_number(line.stats.sd) << '\t' << fixed_number(line.stats.q025) << '\t'
-        << fixed_number(line.stats.median) << '\t' << fixed_number(line.stats.q975) << '\t'
-        << fixed_number(line.exact.expected) << '\t' << fixed_number(line.exact.sd);
+    out << line.column.name;
+    if (with_names) out << '\t' << quoted_field(line.column.label, '\t');
+    out << '\t' << line.column.size << '\t' << fixed_number(line.stats.mean) << '\t' << fixed_number(line.stats.sd)
+        << '\t' << fixed_number(line.stats.q025) << '\t' << fixed_number(line.stats.median) << '\t'
+        << fixed_number(line.stats.q975) << '\t' << fixed_number(line.exact.expected) << '\t'
+        << fixed_number(line.exact.sd);
     if (with_observed) {
       out << '\t' << line.fit->observed << '\t' << fixed_number(line.fit->z) << '\t'
           << fixed_number(line.fit->shares.lower) << '\t' << fixed_number(line.fit->shares.upper);

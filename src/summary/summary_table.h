@@ -34,7 +34,8 @@ std::vector<SummaryLine> summarize(const std::vector<RichnessColumn>& columns, c
 // The tab-separated table: a header line, then one line per column. Sizes and observed
 // richness are integers; every other number has six digits after the point, and NA
 // stands where a value is undefined. The four observed columns appear when the lines
-// carry an observation.
+// carry an observation, and a name column after the first when columns carry the names
+// of the user's files.
 void write_summary_table(std::ostream& out, const std::vector<SummaryLine>& lines);
 
 }  // namespace richnull::summary

@@ -94,7 +94,7 @@ void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& 
 void write_column(std::ostream& out, const Frame& frame, const SummaryLine& line) {
   const char* colour = is_group(line.column.name) ? group_colour : sample_colour;
   const double x = frame.px(static_cast<double>(line.column.size));
-  out << "<g class=\"column\">\n<title>" << line.column.name << ": size " << line.column.size << ", median "
+  out << "<g class=\"column\">\n<title>" << column_title(line.column) << ": size " << line.column.size << ", median "
       << fixed_number(line.stats.median, 1) << ", 95 % of iterations " << fixed_number(line.stats.q025, 1) << " to "
       << fixed_number(line.stats.q975, 1) << ", expected " << fixed_number(line.exact.expected, 2);
   if (line.fit) out << ", observed " << line.fit->observed;

@@ -43,7 +43,7 @@ dpkg-deb -x "$deb" "$work/root"
   echo ./usr/share/doc/richnull/README
   echo ./usr/share/doc/richnull/copyright
   echo ./usr/share/doc/richnull/changelog.gz
-  for f in "$source"/examples/*.txt; do echo "./usr/share/doc/richnull/$(basename "$f")"; done
+  for f in "$source"/examples/*.txt "$source"/examples/*.csv; do echo "./usr/share/doc/richnull/$(basename "$f")"; done
   if [ -e "$build/src/batch/richnull-batch" ]; then
     echo ./usr/bin/richnull-batch
     echo ./usr/share/man/man1/richnull-batch.1.gz

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The speed and memory of richnull-batch's table reader on a large community table:
+# 10000 samples by 50000 species, 2 % of the cells non-zero, as R's write.csv writes it
+# (about 1 GB). The table is made in a temporary folder, removed at the end, never kept.
+# Its reading is timed side by side with what any reader of the same bytes must do at
+# least: wc -l, and a plain loop that parses every number. The figure is
+#   reader / (wc -l + number loop)       which the reader keeps at most 2
+# in CPU time (user + system) and in wall time, medians of the runs, interleaved so that
+# a neighbour's load falls on all three alike. Memory: the reader's peak resident size
+# per non-zero cell, beside what one byte per cell of the whole table would take.
+#   bash bench/tables.sh [runs]     (builds the release preset first; default 3 runs)
+#   SAMPLES=2000 SPECIES=5000 bash bench/tables.sh    (a smaller table)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-3}
+samples=${SAMPLES:-10000}
+species=${SPECIES:-50000}
+percent=${PERCENT:-2}
+cmake --preset release >/dev/null
+cmake --build --preset release --target table_read >/dev/null
+tool=build/release/bench/table_read
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+table=$work/table.csv
+
+echo "making a $samples x $species table with $percent % non-zero cells in $work"
+"$tool" make "$table" "$samples" "$species" "$percent"
+echo "table: $(stat -c %s "$table") bytes"
+wc -l "$table" >/dev/null # into the page cache, for every measurement alike
+
+# "wall cpu" seconds of a command, from bash's time.
+measure() {
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" >"$work/last" 2>&1; } 2>&1 | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
+}
+
+for ((i = 0; i < runs; i++)); do
+  measure wc -l "$table" >>"$work/wc"
+  measure "$tool" parse "$table" >>"$work/parse"
+  measure "$tool" read "$table" >>"$work/read"
+  cp "$work/last" "$work/read.out"
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+for what in wc parse read; do
+  printf '%-6s wall %6.3f s   cpu %6.3f s\n' "$what" \
+    "$(cut -d' ' -f1 "$work/$what" | median)" "$(cut -d' ' -f2 "$work/$what" | median)"
+done
+# The ratio of each run, then their median.
+paste -d' ' "$work/wc" "$work/parse" "$work/read" |
+  awk '{ print $5 / ($1 + $3), $6 / ($2 + $4) }' >"$work/ratios"
+printf 'reader / (wc -l + number loop): wall time %.2f, cpu time %.2f (medians of %d runs; at most 2)\n' \
+  "$(cut -d' ' -f1 "$work/ratios" | median)" "$(cut -d' ' -f2 "$work/ratios" | median)" "$runs"
+cells=$(awk '$1 == "cells" { print $2 }' "$work/read.out")
+peak=$(awk '$1 == "peak_bytes" { print $2 }' "$work/read.out")
+awk -v cells="$cells" -v peak="$peak" -v whole="$((samples * species))" 'BEGIN {
+  printf "memory: peak %.0f MB for %d non-zero cells, %.1f bytes per non-zero cell; the whole table at one byte a cell: %.0f MB\n",
+    peak / 1e6, cells, peak / cells, whole / 1e6 }'

@@ -1,0 +1,107 @@
+#include "data/community_table.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "data/count_cell.h"
+#include "data/run_error.h"
+
+namespace richnull {
+
+std::int32_t NameIndex::find(const std::string& name) const {
+  const auto found = index_.find(name);
+  return found == index_.end() ? -1 : found->second;
+}
+
+std::pair<std::int32_t, bool> NameIndex::add(const std::string& name) {
+  const auto [place, added] = index_.try_emplace(name, size());
+  return {place->second, added};
+}
+
+std::string cell_message(const std::string& source, TextPosition at, std::string_view sample, std::string_view species,
+                         const std::string& what) {
+  std::string message = where(source, at) + " (sample \"";
+  message += sample;
+  message += "\", species \"";
+  message += species;
+  message += "\"): ";
+  message += what;
+  return message;
+}
+
+TableBuilder::TableBuilder(std::string source) : max_total_(max_table_count) { table_.source = std::move(source); }
+
+std::int32_t TableBuilder::add_name(const std::string& name, TextPosition at, bool unique, bool sample) {
+  const char* const what = sample ? "sample" : "species";
+  if (name.empty()) {
+    throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name is empty");
+  }
+  NameIndex& index = sample ? samples_ : species_;
+  std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
+  if (index.size() == std::numeric_limits<std::int32_t>::max()) {
+    throw RunError(RunError::Problem::table,
+                   where(table_.source, at) + ": more " + what + " than the program can hold");
+  }
+  const auto [i, added] = index.add(name);
+  if (!added && unique) {
+    throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name \"" + name +
+                                                 "\" is given twice (also at " +
+                                                 where(table_.source, places[static_cast<std::size_t>(i)]) + ")");
+  }
+  if (added) {
+    (sample ? table_.sample_names : table_.species_names).push_back(name);
+    places.push_back(at);
+  }
+  return i;
+}
+
+std::int32_t TableBuilder::add_sample(const std::string& name, TextPosition at, bool unique) {
+  return add_name(name, at, unique, true);
+}
+
+std::int32_t TableBuilder::add_species(const std::string& name, TextPosition at, bool unique) {
+  return add_name(name, at, unique, false);
+}
+
+void TableBuilder::total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const {
+  throw RunError(RunError::Problem::table,
+                 cell_message(table_.source, at, sample_name(sample), species_name(species),
+                              "the table's individuals add up to more than the program can count (at most " +
+                                  std::to_string(max_table_count) + ")"));
+}
+
+void TableBuilder::new_block() {
+  blocks_.emplace_back();
+  blocks_.back().reserve(block_cells);
+}
+
+CommunityTable TableBuilder::finish(std::uint64_t last_line) {
+  const std::string end = where_line(table_.source, last_line);
+  if (table_.sample_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no samples");
+  if (table_.species_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no species");
+  TableCells& cells = table_.cells;
+  cells.reserve(cells_);
+  for (TableCells& block : blocks_) {
+    cells.insert(cells.end(), block.begin(), block.end());
+    TableCells().swap(block);
+  }
+  if (!sorted_) {
+    std::sort(cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) {
+      return a.sample < b.sample || (a.sample == b.sample && a.species < b.species);
+    });
+    // A pair given twice is summed; the total was checked as the cells came.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (kept > 0 && cells[kept - 1].sample == cells[i].sample && cells[kept - 1].species == cells[i].species) {
+        cells[kept - 1].count += cells[i].count;
+      } else {
+        cells[kept++] = cells[i];
+      }
+    }
+    cells.resize(kept);
+  }
+  return std::move(table_);
+}
+
+}  // namespace richnull

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/large_pages.h"
+#include "data/text_position.h"
+
+namespace richnull {
+
+// One non-zero cell of a community table.
+struct TableCell {
+  std::int32_t sample = 0;
+  std::int32_t species = 0;
+  std::int64_t count = 0;
+};
+
+// The non-zero cells of a table, in memory that large tables fill with few page faults.
+using TableCells = std::vector<TableCell, LargePageAllocator<TableCell>>;
+
+// A community table as read from the user's file: the names of its samples and species in
+// the order the file gives them, where each name stands in the file (for messages), and
+// only the cells that hold individuals, so that memory follows the non-zero cells and
+// the names, not samples times species.
+struct CommunityTable {
+  std::string source;  // the file name, as given
+  std::vector<std::string> sample_names;
+  std::vector<TextPosition> sample_at;
+  std::vector<std::string> species_names;
+  std::vector<TextPosition> species_at;
+  TableCells cells;  // ordered by sample, then species; every pair at most once
+
+  std::int32_t samples() const { return static_cast<std::int32_t>(sample_names.size()); }
+  std::int32_t species() const { return static_cast<std::int32_t>(species_names.size()); }
+};
+
+// Gives names their indexes in the order of their first appearance, and tells a name met
+// twice.
+class NameIndex {
+ public:
+  // The index of the name, or -1 when it is not known.
+  std::int32_t find(const std::string& name) const;
+  // Adds the name with the next index, or returns the index it already has and false.
+  std::pair<std::int32_t, bool> add(const std::string& name);
+  std::int32_t size() const { return static_cast<std::int32_t>(index_.size()); }
+
+ private:
+  std::unordered_map<std::string, std::int32_t> index_;
+};
+
+// Builds a table cell by cell, in any order, and checks the names and totals on the way.
+class TableBuilder {
+ public:
+  // source names the file in messages.
+  explicit TableBuilder(std::string source);
+
+  // Adds a sample or species name found at `at`; a name given twice is an error when
+  // unique is set (a row or column of a wide table), and the same sample or species
+  // otherwise (a long table). Returns its index.
+  std::int32_t add_sample(const std::string& name, TextPosition at, bool unique);
+  std::int32_t add_species(const std::string& name, TextPosition at, bool unique);
+
+  // Adds count individuals to a cell; at and the names are for the message when the
+  // table's total passes max_table_count.
+  void add(std::int32_t sample, std::int32_t species, std::int64_t count, TextPosition at) {
+    if (count == 0) return;
+    if (count > max_total_ - total_) total_overflow(sample, species, at);
+    total_ += count;
+    if (sorted_ && cells_ > 0) sorted_ = last_.sample < sample || (last_.sample == sample && last_.species < species);
+    last_ = {sample, species, count};
+    if (blocks_.empty() || blocks_.back().size() == block_cells) new_block();
+    blocks_.back().push_back(last_);
+    ++cells_;
+  }
+
+  // The table, its cells in order and every pair given more than once summed. Throws when
+  // the table has no sample or no species.
+  CommunityTable finish(std::uint64_t last_line);
+
+  const std::string& sample_name(std::int32_t i) const { return table_.sample_names[static_cast<std::size_t>(i)]; }
+  const std::string& species_name(std::int32_t i) const { return table_.species_names[static_cast<std::size_t>(i)]; }
+
+ private:
+  // The cells are kept in blocks while they come, so that none is copied before the
+  // table is finished: a growing vector would copy them again and again.
+  static constexpr std::size_t block_cells = (std::size_t{2} << 20) / sizeof(TableCell);
+
+  [[noreturn]] void total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const;
+  void new_block();
+  std::int32_t add_name(const std::string& name, TextPosition at, bool unique, bool sample);
+
+  CommunityTable table_;
+  NameIndex samples_;
+  NameIndex species_;
+  std::vector<TableCells> blocks_;
+  std::size_t cells_ = 0;
+  TableCell last_;
+  std::int64_t total_ = 0;
+  std::int64_t max_total_;
+  bool sorted_ = true;
+};
+
+// The message of a bad cell: file:line:column (sample "s", species "p"): what.
+std::string cell_message(const std::string& source, TextPosition at, std::string_view sample, std::string_view species,
+                         const std::string& what);
+
+}  // namespace richnull
