@@ -16,6 +16,7 @@
 #include "data/run_error.h"
 #include "results/results.h"
 #include "results/results_output.h"
+#include "sampling/fast_plan.h"
 #include "sampling/methods.h"
 
 #ifndef RICHNULL_VERSION
@@ -32,8 +33,8 @@ class NullBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// The data file, with its report on standard error unless the run is quiet: standard
-// output may be the results.
+// The data file within richnull-batch's limits, with its report on standard error unless
+// the run is quiet: standard output may be the results.
 DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
   NullBuffer nothing;
   std::ostream silent(&nothing);
@@ -42,7 +43,8 @@ DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
 
 // The results file: the header and the rows of every placement, with the progress bar on
 // a terminal.
-void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
+void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
+                      const sampling::FastPlan& plan) {
   using Problem = RunError::Problem;
   ResultsOutput output(options.results_file);
   if (!output.is_open()) {
@@ -65,7 +67,7 @@ void write_placements(const BatchOptions& options, const Seed& seed, const Batch
   if (written) {
     written = options.method == Method::classic
                   ? sampling::run_classic(data, seed.classic, options.iterations, sink)
-                  : sampling::run_fast(data, seed.fast, options.iterations, options.threads, sink);
+                  : sampling::run_fast(data, plan.strategy, seed.fast, options.iterations, plan.threads, sink);
   }
   written = output.close() && written;
   if (show_progress) progress.finish(options.iterations, console.seconds() - start);
@@ -98,30 +100,48 @@ void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& er
   }
 }
 
-// The threads a run uses: no more than the cores, nor than the workers whose tables fit in
-// a quarter of the memory; a lowered -j is said on standard error.
-int usable_threads(int requested, const BatchConsole& console, std::size_t worker_bytes, std::ostream& err) {
-  const int cores = std::max(console.cores, 1);
-  int threads = std::min(requested, cores);
-  std::string reason = "one per core";
-  const std::uint64_t budget = console.memory / 4;
-  if (budget > 0 && worker_bytes > 0 && static_cast<std::uint64_t>(threads) * worker_bytes > budget) {
-    threads = static_cast<int>(std::max<std::uint64_t>(budget / worker_bytes, 1));
-    reason = "as many as a quarter of the memory holds";
-  }
-  if (threads < requested) {
-    err << "-j " << requested << ": " << threads << (threads == 1 ? " thread, " : " threads, ") << reason << '\n'
-        << std::flush;
-  }
+// A lowered -j, said on standard error.
+void report_threads(int requested, int threads, const std::string& reason, std::ostream& err) {
+  if (threads >= requested) return;
+  err << "-j " << requested << ": " << threads << (threads == 1 ? " thread, " : " threads, ") << reason << '\n'
+      << std::flush;
+}
+
+// The threads a run uses at most: no more than the cores.
+int usable_threads(int requested, const BatchConsole& console, std::ostream& err) {
+  const int threads = std::min(requested, std::max(console.cores, 1));
+  report_threads(requested, threads, "one per core", err);
   return threads;
+}
+
+// The fast method's strategy and threads within the memory budget: --memory, or a quarter
+// of the memory. A strategy the budget refused and threads it lowered are said on
+// standard error.
+sampling::FastPlan plan_fast(const BatchOptions& options, const BatchConsole& console, const DataSet& data) {
+  const bool given = options.memory > 0;
+  const std::int64_t budget = given ? options.memory : default_memory_budget(console.memory);
+  const sampling::FastPlan plan = sampling::plan_fast_run(data, budget, options.threads);
+  const std::string note = sampling::plan_note(plan, budget);
+  if (!note.empty()) console.err << note << '\n' << std::flush;
+  report_threads(options.threads, plan.threads,
+                 given ? "as many as --memory holds" : "as many as a quarter of the memory holds", console.err);
+  return plan;
 }
 
 // The run after the command line: data file, results file, placements, summary.
 void run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
   const DataSet data = read_data_set(given, console.err);
   BatchOptions options = given;
-  options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
-  if (!options.summary.reuse) write_placements(options, seed, console, data);
+  options.threads = usable_threads(given.threads, console, console.err);
+  if (!options.summary.reuse) {
+    sampling::FastPlan plan;
+    if (options.method == Method::classic) {
+      sampling::check_classic(data);
+    } else {
+      plan = plan_fast(options, console, data);
+    }
+    write_placements(options, seed, console, data, plan);
+  }
   if (options.summary.wanted()) {
     write_summary(options.summary, options.results_file, data, options.threads, console.out);
   }

@@ -6,7 +6,8 @@
 namespace richnull {
 
 // What stops a run: a data file that cannot be used, a results, observed or output file
-// that cannot be read or written, or memory that ran out. what() is the body of the
+// that cannot be read or written, memory that ran out or a data set beyond the memory
+// budget or beyond what the chosen method can place. what() is the body of the
 // message; each program ends it in its own way (the interactive one with its request to
 // hit Enter, which differs from message to message).
 class RunError : public std::runtime_error {
@@ -23,6 +24,8 @@ class RunError : public std::runtime_error {
     too_many_individuals,
     data_file_unopenable,
     out_of_memory,
+    memory_budget,
+    classic_limits,
     input_file,
     output_file,
     same_file,  // an output that names an input or another output

@@ -58,9 +58,7 @@ void work(Pipeline& p, int worker, std::int64_t chunks, const ChunkMaker& make) 
 
 bool run_chunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take) {
   Pipeline p;
-  // Enough chunks in flight that no worker waits for the taker, few enough that memory
-  // stays small whatever the number of iterations.
-  const std::size_t slots = 4 * static_cast<std::size_t>(threads);
+  const std::size_t slots = static_cast<std::size_t>(chunks_in_flight_per_thread) * static_cast<std::size_t>(threads);
   p.texts.resize(slots);
   p.ready.assign(slots, 0);
 

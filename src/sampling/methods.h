@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/dataset.h"
+#include "sampling/fast_sampler.h"
 
 namespace richnull::sampling {
 
@@ -14,14 +15,15 @@ namespace richnull::sampling {
 using RowSink = std::function<bool(std::string_view rows, std::int64_t done)>;
 
 // The fast method: iterations in chunks of chunk_iterations on `threads` threads, each
-// chunk with its own generator derived from seed and the chunk's index, by the strategy
-// that suits the data set. The rows are the same for any number of threads. Returns
-// false when sink stopped the run.
-bool run_fast(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads, const RowSink& sink);
+// chunk with its own generator derived from seed and the chunk's index, by the given
+// strategy (plan_fast_run() chooses it). The rows are the same for any number of
+// threads. Returns false when sink stopped the run.
+bool run_fast(const DataSet& data, Strategy strategy, std::uint64_t seed, std::int64_t iterations, int threads,
+              const RowSink& sink);
 
-// The memory one worker of the fast method takes for the data set: its sampler's tables
-// and the chunks of rows it may have in flight.
-std::size_t fast_worker_bytes(const DataSet& data);
+// Throws RunError naming the limit when the data set is beyond what the classic method
+// places: the interactive program's limits.
+void check_classic(const DataSet& data);
 
 // The classic method: the interactive program's placement and generator, on one
 // thread, with the generator's state word starting at seed.

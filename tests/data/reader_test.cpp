@@ -196,25 +196,25 @@ TEST(Reader, ReadsSamplesAndSpeciesAndReportsThem) {
   const Read r = readtext("samples 2 3 4 species a 3 b 4");
   EXPECT_EQ(r.report, "2  species read from file.\ntotal abundance for all species combined is 7\n");
   EXPECT_EQ(r.data.actsites, 2);
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.totind2, 7);
   EXPECT_EQ(r.data.groups, 0);
   EXPECT_TRUE(r.data.sitegroup.empty());
   EXPECT_EQ(r.data.actspp, 2);
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.totind, 7);
 }
 
 TEST(Reader, ReadsGroupsAndOnlyTheSumsMustAgree) {
   const Read r = readtext("samples\n4 10 0 5 +5\ngroups 3\n1 0 2\nspecies\nPoa_annua 12\nCarex 0\n7 8\n");
   EXPECT_EQ(r.report, report(3, 20));
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{10, 0, 5, 5}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{10, 0, 5, 5}));
   EXPECT_EQ(r.data.groups, 3);
   EXPECT_EQ(r.data.sitegroup, (std::vector<std::int32_t>{1, 0, 2}));
   // Any word is a name, a number too.
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"Poa_annua", "Carex", "7"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{12, 0, 8}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{12, 0, 8}));
 }
 
 TEST(Reader, TheEndOfTheSpeciesSectionAddsNoSpecies) {
@@ -233,10 +233,10 @@ TEST(Reader, TheEndOfTheSpeciesSectionAddsNoSpecies) {
 TEST(Reader, NumbersEndWhereTheirDigitsEnd) {
   // The character after the digits starts the next word: here the labels and a name.
   const Read r = readtext("samples 2 3 4groups 1 2species a 3b 4");
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.sitegroup, (std::vector<std::int32_t>{2}));
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3, 4}));
 }
 
 TEST(Reader, AWordOtherThanGroupsIsReadAgainAsTheSpeciesLabel) {
@@ -245,7 +245,7 @@ TEST(Reader, AWordOtherThanGroupsIsReadAgainAsTheSpeciesLabel) {
   const Read r = readtext("samples 1 3\nspecies groups 3");
   EXPECT_EQ(r.data.groups, 0);
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"groups"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3}));
 }
 
 TEST(Reader, WithoutSamplesTheFirstWordIsDroppedAndOnlyZeroTotalsPass) {
@@ -274,7 +274,7 @@ TEST(Reader, Accepts700SamplesWithTablesSizedFromTheData) {
   for (int i = 0; i < 700; ++i) text += " 1";
   const Read r = readtext(text + " species a 700");
   EXPECT_EQ(r.data.actsites, 700);
-  EXPECT_EQ(r.data.tmpfill, std::vector<std::int32_t>(700, 1));
+  EXPECT_EQ(r.data.tmpfill, std::vector<std::int64_t>(700, 1));
   EXPECT_EQ(r.data.totind2, 700);
 }
 

@@ -110,7 +110,7 @@ TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
       }
       ASSERT_EQ(filled, d.tmpfill[j]) << "sample " << j;
       ASSERT_EQ(row.siterich[j], present) << "sample " << j;
-      ASSERT_LE(row.siterich[j], std::min(d.tmpfill[j], d.actspp));
+      ASSERT_LE(row.siterich[j], std::min<std::int64_t>(d.tmpfill[j], d.actspp));
     }
     std::size_t site = 0;
     for (std::size_t g = 0; g < d.sitegroup.size(); ++g) {
@@ -184,12 +184,12 @@ TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
 TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsGoByPermutation) {
   // 20 samples of 50000 individuals of 100 species: shuffling a million individuals
   // costs far more than 2000 hypergeometric draws.
-  std::vector<std::int32_t> abund(100, 10000);
-  EXPECT_EQ(choose_strategy(testing::make_dataset(std::vector<std::int32_t>(20, 50000), abund)), Strategy::sequential);
+  std::vector<std::int64_t> abund(100, 10000);
+  EXPECT_EQ(choose_strategy(testing::make_dataset(std::vector<std::int64_t>(20, 50000), abund)), Strategy::sequential);
   // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
   // hypergeometric draw for nearly every species and sample.
   EXPECT_EQ(
-      choose_strategy(testing::make_dataset(std::vector<std::int32_t>(700, 2), std::vector<std::int32_t>(1400, 1))),
+      choose_strategy(testing::make_dataset(std::vector<std::int64_t>(700, 2), std::vector<std::int64_t>(1400, 1))),
       Strategy::permutation);
 }
 

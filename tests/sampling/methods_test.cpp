@@ -19,12 +19,13 @@ namespace {
 std::string fastrows(const DataSet& data, std::uint64_t seed, std::int64_t iterations, int threads) {
   std::string rows;
   std::int64_t lastdone = 0;
-  const bool complete = run_fast(data, seed, iterations, threads, [&](std::string_view text, std::int64_t done) {
-    EXPECT_GT(done, lastdone);
-    lastdone = done;
-    rows += text;
-    return true;
-  });
+  const bool complete =
+      run_fast(data, choose_strategy(data), seed, iterations, threads, [&](std::string_view text, std::int64_t done) {
+        EXPECT_GT(done, lastdone);
+        lastdone = done;
+        rows += text;
+        return true;
+      });
   EXPECT_TRUE(complete);
   EXPECT_EQ(lastdone, iterations);
   return rows;
@@ -58,8 +59,8 @@ TEST(RunFast, RowsAreTheSameForAnyNumberOfThreads) {
 TEST(RunFast, StopsWhenTheSinkRefuses) {
   const DataSet data = testing::test_shapes()[0].data;
   int calls = 0;
-  EXPECT_FALSE(
-      run_fast(data, 1, 1000 * chunk_iterations, 2, [&](std::string_view, std::int64_t) { return ++calls < 3; }));
+  EXPECT_FALSE(run_fast(data, Strategy::sequential, 1, 1000 * chunk_iterations, 2,
+                        [&](std::string_view, std::int64_t) { return ++calls < 3; }));
   EXPECT_EQ(calls, 3);
 }
 

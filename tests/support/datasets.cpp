@@ -6,7 +6,7 @@ namespace richnull::testing {
 
 std::string data_file(const DataSet& data) {
   std::string text = "samples " + std::to_string(data.actsites) + "\n";
-  for (const std::int32_t size : data.tmpfill) text += std::to_string(size) + "\n";
+  for (const std::int64_t size : data.tmpfill) text += std::to_string(size) + "\n";
   if (data.groups > 0) {
     text += "groups " + std::to_string(data.groups) + "\n";
     for (const std::int32_t g : data.sitegroup) text += std::to_string(g) + "\n";
