@@ -30,7 +30,7 @@ constexpr double nanos_per_visit = 50.0;
 // waits for memory, and a species placed one individual at a time costs a draw and a
 // pass down the tree of rooms per individual, plus a rebuilt tree per iteration.
 constexpr std::int64_t last_level_cached_individuals = 1 << 23;
-constexpr double nanos_per_memory_bound_shuffle = 12.0;
+constexpr double nanos_per_memory_bound_shuffle = 15.0;
 constexpr double nanos_per_single = 30.0;
 constexpr double nanos_per_tree_sample = 3.0;
 
