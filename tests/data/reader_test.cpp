@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/limits.h"
+#include "data/run_error.h"
 #include "dialogue/run.h"
 #include "support/temp_dir.h"
 
@@ -294,6 +295,58 @@ TEST(Reader, ReadsAt6000PairsAndIgnoresTheRest) {
 
 TEST(Reader, AcceptsTheMostIndividualsTheProgramCanPlace) {
   EXPECT_EQ(readtext("samples 2 8000000 333333 species a 8333332 b 1").report, report(2, 8333333));
+}
+
+// richnull-batch's reader: 64-bit sizes and abundances, more samples and species than the
+// interactive program takes; numbers beyond 2^62 cannot be read, sums beyond it are too
+// many individuals, whether they overflow 64 bits or not.
+DataSet parse_batch(const std::string& text) {
+  std::istringstream in(text);
+  return parse_data(in, batch_limits);
+}
+
+TEST(BatchReader, TakesCountsBeyond32BitsAndMoreSamplesAndSpecies) {
+  const DataSet big = parse_batch("samples 2 5000000000 4611686013427387904 species a 4611686018427387903 b 1");
+  EXPECT_EQ(big.tmpfill, (std::vector<std::int64_t>{5000000000, 4611686013427387904}));
+  EXPECT_EQ(big.abund, (std::vector<std::int64_t>{4611686018427387903, 1}));
+  EXPECT_EQ(big.totind, std::int64_t{1} << 62);
+  std::ostringstream shown;
+  check_data(big, shown, batch_limits);
+  EXPECT_EQ(shown.str(), report(2, std::int64_t{1} << 62));
+
+  std::string wide = "samples 701";
+  for (int i = 0; i < 701; ++i) wide += " 1";
+  wide += " species";
+  for (int i = 0; i < 6001; ++i) wide += " s " + std::to_string(i < 701 ? 1 : 0);
+  const DataSet many = parse_batch(wide);
+  EXPECT_EQ(many.actsites, 701);
+  EXPECT_EQ(many.actspp, 6001);
+}
+
+TEST(BatchReader, RefusesNumbersBeyond62BitsAndTooManyIndividuals) {
+  const std::string too_many =
+      "ERROR: the data set holds more individuals than the program can place (at most 4611686018427387904).\n"
+      "Program terminated.";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"samples 1 4611686018427387905 species a 1",
+       "ERROR in reading data for sample abundance 1. Program terminated."},
+      {"samples 1 5 species a 4611686018427387905", "ERROR in reading abundance for species 1.\nProgram terminated."},
+      {"samples 3000000000 species", "ERROR in reading data for number of samples. Program terminated."},
+      // Two sizes of 2^62 overflow a 64-bit sum; the reading stops at the second.
+      {"samples 2 4611686018427387904 4611686018427387904 species a 1", too_many},
+      {"samples 1 1 species a 4611686018427387904 b 4611686018427387904", too_many},
+      // Within 64 bits, the sum is checked after the report.
+      {"samples 2 4611686018427387904 1 species a 4611686018427387904 b 1", too_many},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      std::ostringstream shown;
+      check_data(parse_batch(text), shown, batch_limits);
+      ADD_FAILURE() << text;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what(), message) << text;
+    }
+  }
 }
 
 TEST(Reader, CarriageReturnsAndOtherWhiteSpaceReadLikeBlanks) {
