@@ -25,7 +25,7 @@ def table(rows):
         m, p = int(r["table_kib"]), int(r["peak_kib"])
         lines.append("\t".join([
             r["table"], r["samples"], r["taxa"], r["reads"], r["units"], f"{t:.3f}", f"{v:.3f}", f"{t / v:.2f}",
-            f"{float(r['permutation_s']):.3f}", r["chosen"], f"{m / 1024:.1f}", f"{p / 1024:.1f}", f"{p / m:.2f}",
+            r["permutation_s"] if r["permutation_s"] == "NA" else f"{float(r['permutation_s']):.3f}", r["chosen"], f"{m / 1024:.1f}", f"{p / 1024:.1f}", f"{p / m:.2f}",
             f"{t / float(base['placement_s']):.2f}", f"{p / int(base['peak_kib']):.2f}"]))
     return "\n".join(lines)
 

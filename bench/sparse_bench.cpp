@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/limits.h"
 #include "data/reader.h"
 #include "sampling/fast_sampler.h"
 #include "sampling/hypergeometric.h"
@@ -60,7 +62,10 @@ int main(int argc, char** argv) {
   for (const std::int64_t a : data.abund) units += std::min<std::int64_t>(a, data.actsites);
 
   FastSampler sampler(data, Strategy::sequential);
-  FastSampler shuffler(data, Strategy::permutation);
+  // The permutation indexes species in 16 bits: past that many it is never chosen.
+  const bool shuffles_too = data.actspp <= max_indexed_species;
+  std::unique_ptr<FastSampler> shuffler;
+  if (shuffles_too) shuffler = std::make_unique<FastSampler>(data, Strategy::permutation);
   Engine engine = chunk_engine(1, 0);
   RichnessRow row;
   std::vector<double> placements, variates, shuffles;
@@ -73,8 +78,9 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     sink += draw_variates(data, engine);
     variates.push_back(seconds_since(start));
+    if (!shuffles_too) continue;
     start = std::chrono::steady_clock::now();
-    shuffler.place(engine, row);
+    shuffler->place(engine, row);
     shuffles.push_back(seconds_since(start));
     sink += row.siterich[0];
   }
@@ -88,8 +94,9 @@ int main(int argc, char** argv) {
             << "variates_median " << median(variates) << '\n'
             << "ratio_fastest " << fastest_placement / fastest_variates << '\n'
             << "ratio_median " << median(placements) / median(variates) << '\n'
-            << "permutation_fastest " << *std::min_element(shuffles.begin(), shuffles.end()) << '\n'
-            << "permutation_median " << median(shuffles) << '\n'
+            << "permutation_fastest "
+            << (shuffles_too ? std::to_string(*std::min_element(shuffles.begin(), shuffles.end())) : "NA") << '\n'
+            << "permutation_median " << (shuffles_too ? std::to_string(median(shuffles)) : "NA") << '\n'
             << "estimate_sequential " << sequential_cost(data) * 1e-9 << '\n'
             << "estimate_permutation " << permutation_cost(data) * 1e-9 << '\n'
             << "checksum " << sink % 10 << '\n';
