@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ostringstream report;
-  const DataSet data = read_data(argv[1], report, batch_limits);
+  const DataSet data = read_data(argv[1], report, Diagnosis::precise);
   const int rounds = std::stoi(argv[2]);
   std::int64_t units = 0;
   for (const std::int64_t a : data.abund) units += std::min<std::int64_t>(a, data.actsites);

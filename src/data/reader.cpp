@@ -34,15 +34,17 @@ const DataLimits& limits_of(Diagnosis diagnosis) {
 // the sum went beyond 64 bits, nothing.
 [[noreturn]] void too_many_individuals(Diagnosis diagnosis, const std::string& filein,
                                        std::optional<std::int64_t> total) {
-  const std::int64_t most = limits_of(diagnosis).individuals;
+  const std::string most = std::to_string(limits_of(diagnosis).individuals);
+  if (diagnosis == Diagnosis::plain) {
+    throw RunError(Problem::too_many_individuals,
+                   "ERROR: the data set holds more individuals than the program can place (at most " + most +
+                       ").\nProgram terminated.");
+  }
+  const std::string held =
+      total ? std::to_string(*total) + " individuals are"
+            : "the individuals add up to more than " + std::to_string(std::numeric_limits<std::int64_t>::max()) + ",";
   throw RunError(Problem::too_many_individuals,
-                 diagnosis == Diagnosis::precise
-                     ? "data file \"" + filein + "\": " +
-                           (total ? std::to_string(*total)
-                                  : "more than " + std::to_string(std::numeric_limits<std::int64_t>::max())) +
-                           " individuals are more than the " + std::to_string(most) + " the program can place"
-                     : "ERROR: the data set holds more individuals than the program can place (at most " +
-                           std::to_string(most) + ").\nProgram terminated.");
+                 "data file \"" + filein + "\": " + held + " more than the " + most + " the program can place");
 }
 
 // One data file being read: the scanner, and how a stop is told.

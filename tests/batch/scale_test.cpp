@@ -94,48 +94,36 @@ TEST_F(BeyondLimits, SizesAndAbundancesBeyond32BitsArePlaced) {
 }
 
 // The data set of two samples: one thread of the permutation needs 1326 bytes, of the
-// sequential strategy 1320, almost all of it the texts of the chunks in flight.
-TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyAndTheThreadsOrRefusesTheRun) {
+// sequential strategy 1320, almost all of it the texts of the chunks in flight. (How the
+// budget lowers the threads is checked in-process, where the cores can be chosen.)
+TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyOrRefusesTheRun) {
   const std::string report = "2  species read from file.\ntotal abundance for all species combined is 7\n";
+  const std::string fallback =
+      "note: the permutation strategy would need 1326 bytes (1.3 KiB) per thread, more than the memory budget of 1325 "
+      "bytes (1.3 KiB): the sequential strategy is used\n";
   struct Case {
     const char* memory;
-    const char* threads;
     int status;
     std::string err;  // after the seed line and the report
   };
   const std::vector<Case> cases = {
-      {"2652", "2", 0, ""},
-      {"2652", "3", 0,
-       "note: the memory budget of 2652 bytes (2.6 KiB) holds the working tables of 2 of 1326 bytes (1.3 KiB) each: "
-       "2 threads are used instead of 3\n"},
-      {"1325", "2", 0,
-       "note: the permutation strategy would need 1326 bytes (1.3 KiB) per thread, more than the memory budget of 1325 "
-       "bytes (1.3 KiB): the sequential strategy is used\n"
-       "note: the memory budget of 1325 bytes (1.3 KiB) holds the working tables of 1 of 1320 bytes (1.3 KiB) each: "
-       "1 thread is used instead of 2\n"},
-      {"1K", "1", 1,
+      {"1326", 0, ""},
+      {"1325", 0, fallback},
+      {"1K", 1,
        "ERROR: the fast method needs 1320 bytes (1.3 KiB) for the working tables of one thread, more than the memory "
        "budget of 1024 bytes (1.0 KiB) (--memory).\nProgram terminated.\n"},
   };
-  const auto results = [](const Case& c) { return std::string("out_") + c.memory + "_" + c.threads + ".txt"; };
   for (const Case& c : cases) {
-    const ProcessResult r = run({"-n", "70", "-s", "4", "-j", c.threads, "--memory", c.memory, "data.txt", results(c)});
+    const std::string results = std::string("out_") + c.memory + ".txt";
+    const ProcessResult r = run({"-n", "70", "-s", "4", "-j", "1", "--memory", c.memory, "data.txt", results});
     EXPECT_EQ(r.status, c.status) << c.memory;
     EXPECT_EQ(r.err, "seed: 4\n" + report + c.err) << c.memory;
-    EXPECT_EQ(dir.exists(results(c)), c.status == 0) << c.memory;
-    // The notes go with the report: a quiet run shows neither.
-    if (c.status == 0) {
-      EXPECT_EQ(run({"-q", "-n", "1", "-j", c.threads, "--memory", c.memory, "-s", "4", "data.txt", "-"}).err,
-                "seed: 4\n");
-    }
+    EXPECT_EQ(dir.exists(results), c.status == 0) << c.memory;
   }
-  // The strategy changes the results; the threads do not.
-  const std::string permutation = dir.read(results(cases[0]));
-  const std::string sequential = dir.read(results(cases[2]));
-  EXPECT_EQ(dir.read(results(cases[1])), permutation);
-  EXPECT_NE(sequential, permutation);
-  ASSERT_EQ(run({"-q", "-n", "70", "-s", "4", "-j", "1", "--memory", "1325", "data.txt", "again.txt"}).status, 0);
-  EXPECT_EQ(dir.read("again.txt"), sequential);
+  // The note goes with the seed: a quiet run shows it too, since it decides the results.
+  EXPECT_EQ(run({"-q", "-n", "1", "-j", "1", "--memory", "1325", "-s", "4", "data.txt", "-"}).err,
+            "seed: 4\n" + fallback);
+  EXPECT_NE(dir.read("out_1326.txt"), dir.read("out_1325.txt"));
 }
 
 TEST_F(BeyondLimits, TheClassicMethodRefusesDataSetsBeyondTheInteractiveProgramsLimits) {
@@ -160,9 +148,9 @@ TEST_F(BeyondLimits, TheClassicMethodRefusesDataSetsBeyondTheInteractivePrograms
   };
   for (const Case& c : cases) {
     dir.write("big.txt", c.data);
-    const ProcessResult r = run({"-q", "-m", "classic", "-s", "1", "big.txt", "out.txt"});
+    const ProcessResult r = run({"-q", "-m", "classic", "-s", "-5", "big.txt", "out.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "seed: 1\nERROR: the classic method places at most " + c.refusal +
+    EXPECT_EQ(r.err, "seed: -5\nERROR: the classic method places at most " + c.refusal +
                          ". The fast method takes it.\nProgram terminated.\n");
     EXPECT_FALSE(dir.exists("out.txt"));
     EXPECT_EQ(run({"-q", "-n", "1", "-s", "1", "big.txt", "-"}).status, 0);

@@ -302,7 +302,7 @@ TEST(Reader, AcceptsTheMostIndividualsTheProgramCanPlace) {
 // many individuals, whether they overflow 64 bits or not.
 DataSet parse_batch(const std::string& text) {
   std::istringstream in(text);
-  return parse_data(in, batch_limits);
+  return parse_data(in, Diagnosis::precise, "big.txt");
 }
 
 TEST(BatchReader, TakesCountsBeyond32BitsAndMoreSamplesAndSpecies) {
@@ -311,7 +311,7 @@ TEST(BatchReader, TakesCountsBeyond32BitsAndMoreSamplesAndSpecies) {
   EXPECT_EQ(big.abund, (std::vector<std::int64_t>{4611686018427387903, 1}));
   EXPECT_EQ(big.totind, std::int64_t{1} << 62);
   std::ostringstream shown;
-  check_data(big, shown, batch_limits);
+  check_data(big, shown, Diagnosis::precise, "big.txt");
   EXPECT_EQ(shown.str(), report(2, std::int64_t{1} << 62));
 
   std::string wide = "samples 701";
@@ -324,27 +324,30 @@ TEST(BatchReader, TakesCountsBeyond32BitsAndMoreSamplesAndSpecies) {
 }
 
 TEST(BatchReader, RefusesNumbersBeyond62BitsAndTooManyIndividuals) {
-  const std::string too_many =
-      "ERROR: the data set holds more individuals than the program can place (at most 4611686018427387904).\n"
-      "Program terminated.";
+  const std::string too_many = " more than the 4611686018427387904 the program can place";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"samples 1 4611686018427387905 species a 1",
-       "ERROR in reading data for sample abundance 1. Program terminated."},
-      {"samples 1 5 species a 4611686018427387905", "ERROR in reading abundance for species 1.\nProgram terminated."},
-      {"samples 3000000000 species", "ERROR in reading data for number of samples. Program terminated."},
+       "line 1: \"4611686018427387905\" is too large; expected the size of sample 1"},
+      {"samples 1 5 species a 4611686018427387905",
+       "line 1: \"4611686018427387905\" is too large; expected the abundance of species 1 (\"a\")"},
+      {"samples 3000000000 species", "line 1: 3000000000 samples are more than the 2147483647 the program takes"},
       // Two sizes of 2^62 overflow a 64-bit sum; the reading stops at the second.
-      {"samples 2 4611686018427387904 4611686018427387904 species a 1", too_many},
-      {"samples 1 1 species a 4611686018427387904 b 4611686018427387904", too_many},
+      {"samples 2 4611686018427387904 4611686018427387904 species a 1",
+       ": the individuals add up to more than 9223372036854775807," + too_many},
+      {"samples 1 1 species a 4611686018427387904 b 4611686018427387904",
+       ": the individuals add up to more than 9223372036854775807," + too_many},
       // Within 64 bits, the sum is checked after the report.
-      {"samples 2 4611686018427387904 1 species a 4611686018427387904 b 1", too_many},
+      {"samples 2 4611686018427387904 1 species a 4611686018427387904 b 1",
+       ": 4611686018427387905 individuals are" + too_many},
   };
   for (const auto& [text, message] : cases) {
     try {
       std::ostringstream shown;
-      check_data(parse_batch(text), shown, batch_limits);
+      check_data(parse_batch(text), shown, Diagnosis::precise, "big.txt");
       ADD_FAILURE() << text;
     } catch (const RunError& error) {
-      EXPECT_EQ(error.what(), message) << text;
+      EXPECT_EQ(error.what(), "data file \"big.txt\"" + (message.starts_with("line") ? ", " + message : message))
+          << text;
     }
   }
 }
