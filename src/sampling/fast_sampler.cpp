@@ -74,8 +74,7 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   const std::int64_t group_of = 4 * samples;
   if (strategy == Strategy::permutation) {
     // Capped where the sum would leave 64 bits: far beyond any memory all the same.
-    const std::int64_t pool = 2 * std::min(data.totind, std::int64_t{1} << 60);
-    return pool + 8 * std::int64_t{data.actspp} + group_of;
+    return 2 * std::min(data.totind, std::int64_t{1} << 60) + 8 * std::int64_t{data.actspp} + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
   if (places_singly(data)) {

@@ -22,7 +22,8 @@ TEST(Threads, AreLimitedToTheCoresAndTheMemoryAndTheLimitIsSaid) {
   // The permutation's tables, the strategy of this data set, and the sequential ones, a
   // little smaller, which a budget too small for the permutation falls back to.
   const auto worker = static_cast<std::uint64_t>(sampling::fast_thread_bytes(parsed, sampling::Strategy::permutation));
-  const auto sequential = static_cast<std::uint64_t>(sampling::fast_thread_bytes(parsed, sampling::Strategy::sequential));
+  const auto sequential =
+      static_cast<std::uint64_t>(sampling::fast_thread_bytes(parsed, sampling::Strategy::sequential));
   const struct {
     int threads, cores;
     std::uint64_t memory;
