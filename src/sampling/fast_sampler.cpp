@@ -34,6 +34,10 @@ constexpr double nanos_per_memory_bound_shuffle = 15.0;
 constexpr double nanos_per_single = 30.0;
 constexpr double nanos_per_tree_sample = 3.0;
 
+// The permutation's pool counted at most this many individuals, so that its bytes fit 64
+// bits: far beyond any memory all the same.
+constexpr std::int64_t most_pooled = std::int64_t{1} << 60;
+
 }  // namespace
 
 bool places_singly(const DataSet& data) { return !within(data, interactive_limits); }
@@ -73,8 +77,7 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   const std::int64_t samples = data.actsites;
   const std::int64_t group_of = 4 * samples;
   if (strategy == Strategy::permutation) {
-    // Capped where the sum would leave 64 bits: far beyond any memory all the same.
-    return 2 * std::min(data.totind, std::int64_t{1} << 60) + 8 * std::int64_t{data.actspp} + group_of;
+    return 2 * std::min(data.totind, most_pooled) + 8 * std::int64_t{data.actspp} + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
   if (places_singly(data)) {
