@@ -77,7 +77,8 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   const std::int64_t samples = data.actsites;
   const std::int64_t group_of = 4 * samples;
   if (strategy == Strategy::permutation) {
-    return 2 * std::min(data.totind, most_pooled) + 8 * std::int64_t{data.actspp} + group_of;
+    const std::int64_t stamps = 8 * static_cast<std::int64_t>(data.actspp);
+    return 2 * std::min(data.totind, most_pooled) + stamps + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
   if (places_singly(data)) {
