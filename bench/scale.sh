@@ -39,7 +39,7 @@ measure() {
   local data=$work/$name.txt
   python3 bench/scale_table.py "$samples" "$taxa" "$reads" 20261216 "$data"
   local table peak
-  table=$(peak_kib "$batch" -q -m classic -s 1 "$data" /dev/null)
+  table=$(peak_kib "$batch" -q -m classic -s -1 "$data" /dev/null)
   peak=$(peak_kib "$batch" -q -n "$placements" -s 1 -j 1 --memory "$budget" "$data" /dev/null)
   "$bench" "$data" "$rounds" >"$work/$name.out"
   value() { awk -v k="$1" '$1 == k { print $2 }' "$work/$name.out"; }
