@@ -39,18 +39,18 @@ const DataSet& forest() {
     std::vector<double> weights(225);
     for (double& w : weights) w = spread(engine);
     const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
-    std::vector<std::int32_t> abund;
+    std::vector<std::int64_t> abund;
     for (const double w : weights)
-      abund.push_back(std::max(1, static_cast<std::int32_t>(std::lround(21457 * w / sum))));
-    const std::int32_t total = std::accumulate(abund.begin(), abund.end(), 0);
-    std::uniform_int_distribution<std::int32_t> size(286, 572);
-    std::vector<std::int32_t> sizes(50);
+      abund.push_back(std::max(std::int64_t{1}, std::int64_t{std::lround(21457 * w / sum)}));
+    const std::int64_t total = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
+    std::uniform_int_distribution<std::int64_t> size(286, 572);
+    std::vector<std::int64_t> sizes(50);
     for (auto& s : sizes) s = size(engine);
     // Scale to the species total, the last plot taking the rounding.
     const double plotsum = std::accumulate(sizes.begin(), sizes.end(), 0.0);
-    std::int32_t placed = 0;
+    std::int64_t placed = 0;
     for (std::size_t j = 0; j + 1 < sizes.size(); ++j)
-      placed += sizes[j] = static_cast<std::int32_t>(sizes[j] * total / plotsum);
+      placed += sizes[j] = static_cast<std::int64_t>(static_cast<double>(sizes[j] * total) / plotsum);
     sizes.back() = total - placed;
     return richnull::testing::make_dataset(sizes, abund, std::vector<std::int32_t>(5, 10));
   }();
@@ -59,7 +59,7 @@ const DataSet& forest() {
 
 const DataSet& million() {
   static const DataSet data =
-      richnull::testing::make_dataset(std::vector<std::int32_t>(20, 50000), std::vector<std::int32_t>(100, 10000));
+      richnull::testing::make_dataset(std::vector<std::int64_t>(20, 50000), std::vector<std::int64_t>(100, 10000));
   return data;
 }
 
@@ -85,7 +85,8 @@ void BM_FastWithResultsFile(benchmark::State& state) {
     sink.take = [&](std::string_view rows, std::int64_t) { return output.write(rows); };
     Seed seed;
     seed.fast = 12345;
-    if (!run_placements(forest(), {Method::fast, seed, {0, runiterations}, threads, {}}, sink)) {
+    if (!run_placements(
+            forest(), {.method = Method::fast, .seed = seed, .range = {0, runiterations}, .threads = threads}, sink)) {
       state.SkipWithError("could not write the results file");
     }
   }

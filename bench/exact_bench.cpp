@@ -42,14 +42,14 @@ DataSet forest(std::int32_t scale) {
     weights.push_back(std::exp(1.5 * richnull::summary::normal_quantile((s + 0.5) / species)));
   }
   const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
-  std::vector<std::int32_t> abund;
+  std::vector<std::int64_t> abund;
   for (const double w : weights) {
     abund.push_back(scale * std::max(1, static_cast<std::int32_t>(std::lround(samples * sample_size * w / sum))));
   }
-  const std::int32_t total = std::accumulate(abund.begin(), abund.end(), 0);
-  std::vector<std::int32_t> sizes;
+  const std::int64_t total = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
+  std::vector<std::int64_t> sizes;
   for (std::int32_t j = 0; j + 1 < samples; ++j) sizes.push_back(scale * (sample_size + (j * 37) % 41 - 20));
-  sizes.push_back(total - std::accumulate(sizes.begin(), sizes.end(), 0));
+  sizes.push_back(total - std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0}));
   return richnull::testing::make_dataset(sizes, abund, std::vector<std::int32_t>(5, 10));
 }
 

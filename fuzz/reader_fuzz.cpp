@@ -26,14 +26,16 @@ void require(bool holds) {
   if (!holds) std::abort();
 }
 
-bool allnonnegative(const std::vector<std::int32_t>& values) {
-  for (std::int32_t v : values) {
+template <typename Count>
+bool allnonnegative(const std::vector<Count>& values) {
+  for (const Count v : values) {
     if (v < 0) return false;
   }
   return true;
 }
 
-std::int64_t sum(const std::vector<std::int32_t>& values) {
+template <typename Count>
+std::int64_t sum(const std::vector<Count>& values) {
   return std::accumulate(values.begin(), values.end(), std::int64_t{0});
 }
 
@@ -48,7 +50,7 @@ void checkaccepted(const DataSet& data, const std::string& report) {
   require(data.name.size() == static_cast<std::size_t>(data.actspp));
   require(data.abund.size() == static_cast<std::size_t>(data.actspp));
   require(allnonnegative(data.abund) && sum(data.abund) == data.totind);
-  require(data.totind == data.totind2 && data.totind <= richnull::max_individuals);
+  require(data.totind == data.totind2 && data.totind <= richnull::interactive_limits.individuals);
   for (const auto& record : data.name) {
     require(!record.sppname.empty() && record.sppname.find_first_of(" \t\n\v\f\r") == std::string::npos);
   }
@@ -116,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string report;
   const std::optional<DataSet> plain = read(text, Diagnosis::plain, report);
   if (plain) checkaccepted(*plain, report);
-  if (const std::optional<DataSet> precise = read(text, Diagnosis::precise, report)) {
+  // The precise reading takes richnull-batch's wider limits: within the interactive
+  // program's, it accepts only what the plain one does.
+  const std::optional<DataSet> precise = read(text, Diagnosis::precise, report);
+  if (precise && richnull::within(*precise, richnull::interactive_limits)) {
     require(plain && precise->tmpfill == plain->tmpfill && precise->sitegroup == plain->sitegroup &&
             precise->abund == plain->abund);
   }

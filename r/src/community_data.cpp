@@ -19,14 +19,14 @@ DataSet community_data(const int* counts, std::int32_t sites, const std::vector<
   using Problem = RunError::Problem;
   const auto species_count = static_cast<std::int32_t>(species.size());
   // The limits of the data file reader: the same table gives the same answer either way.
-  if (sites > max_samples) {
+  if (sites > interactive_limits.samples) {
     throw RunError(Problem::sample_count, "comm has " + std::to_string(sites) + " sites (rows); at most " +
-                                              std::to_string(max_samples) + " can be placed");
+                                              std::to_string(interactive_limits.samples) + " can be placed");
   }
-  if (species_count > max_species) {
+  if (species_count > interactive_limits.species) {
     throw RunError(Problem::species_abundance, "comm has " + std::to_string(species_count) +
-                                                   " species (columns); at most " + std::to_string(max_species) +
-                                                   " can be placed");
+                                                   " species (columns); at most " +
+                                                   std::to_string(interactive_limits.species) + " can be placed");
   }
 
   std::vector<std::int64_t> site_totals(at(sites), 0);
@@ -41,22 +41,22 @@ DataSet community_data(const int* counts, std::int32_t sites, const std::vector<
       total += count;
     }
   }
-  // Below this bound every site and species total fits the data set's counts.
-  if (total > max_individuals) {
+  if (total > interactive_limits.individuals) {
     throw RunError(Problem::too_many_individuals, "comm holds " + std::to_string(total) + " individuals; at most " +
-                                                      std::to_string(max_individuals) + " can be placed");
+                                                      std::to_string(interactive_limits.individuals) +
+                                                      " can be placed");
   }
 
   DataSet data;
   data.actsites = sites;
-  for (const std::int64_t size : site_totals) data.tmpfill.push_back(static_cast<std::int32_t>(size));
+  for (const std::int64_t size : site_totals) data.tmpfill.push_back(size);
   data.totind2 = total;
   data.groups = static_cast<std::int32_t>(group_sizes.size());
   data.sitegroup = group_sizes;
   data.actspp = species_count;
   for (std::int32_t s = 0; s < species_count; ++s) {
     data.name.push_back(SppArray{species[at(s)]});
-    data.abund.push_back(static_cast<std::int32_t>(species_totals[at(s)]));
+    data.abund.push_back(species_totals[at(s)]);
   }
   data.totind = total;
   return data;

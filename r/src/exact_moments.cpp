@@ -9,7 +9,7 @@
 // abund: the individuals of each species; sizes: whole numbers from 0 to their total.
 // [[Rcpp::export]]
 Rcpp::List exact_moments(std::vector<int> abund, std::vector<double> sizes, int threads) {
-  richnull::summary::ExpectedRichness exact(abund);
+  richnull::summary::ExpectedRichness exact(std::vector<std::int64_t>(abund.begin(), abund.end()));
   std::vector<std::int64_t> whole;
   for (const double size : sizes) whole.push_back(static_cast<std::int64_t>(size));
   exact.prepare(whole, threads);

@@ -28,7 +28,7 @@ Rcpp::List summarize_richness(Rcpp::IntegerMatrix null, std::vector<std::string>
     for (std::size_t c = 0; c < width; ++c) row[c] = null(i, c);
     tally.add(row);
   }
-  summary::ExpectedRichness exact(abund);
+  summary::ExpectedRichness exact(std::vector<std::int64_t>(abund.begin(), abund.end()));
   const std::vector<summary::SummaryLine> lines = summary::summarize(columns, tally, exact, &observed, threads);
 
   using Line = summary::SummaryLine;

@@ -34,6 +34,7 @@
 #include "results/results_layout.h"
 #include "results/results_output.h"
 #include "results/richness_columns.h"
+#include "sampling/fast_plan.h"
 #include "sampling/methods.h"
 
 #ifndef RICHNULL_VERSION
@@ -138,16 +139,6 @@ TableData read_input(const BatchOptions& options, std::ostream& err) {
   return input;
 }
 
-// What the chosen method needs beyond the checks of every data set: the classic
-// placement names a species in 16 bits.
-void check_method(const DataSet& data, Method method) {
-  if (method == Method::classic && data.actspp > max_indexed_species) {
-    throw RunError(Problem::too_many_individuals,
-                   "the classic method places at most " + std::to_string(max_indexed_species) +
-                       " species; this data set has " + std::to_string(data.actspp) + ": use --method fast");
-  }
-}
-
 // --write-data: the plain data file, its key and its observed richness, beside it.
 void write_data_files(const std::string& filename, const TableData& input, std::ostream& err) {
   const DataSet& data = input.data;
@@ -163,10 +154,11 @@ void write_data_files(const std::string& filename, const TableData& input, std::
   format_header(text, data.actsites, data.groups);
   format_row(text, observed);
   write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
-  if (data.actsites > max_samples || data.actspp > max_species) {
-    err << "warning: " << filename << " holds " << data.actsites << " samples and " << data.actspp
-        << " species; richnull reads at most " << max_samples << " samples and the first " << max_species
-        << " species\n";
+  if (!within(data, interactive_limits)) {
+    err << "warning: " << filename << " holds " << data.actsites << " samples, " << data.actspp << " species and "
+        << data.totind << " individuals; richnull reads at most " << interactive_limits.samples
+        << " samples and the first " << interactive_limits.species << " species, and places at most "
+        << interactive_limits.individuals << " individuals\n";
   }
 }
 
@@ -215,22 +207,32 @@ void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& er
   }
 }
 
-// The threads a run uses: no more than the cores, nor than the workers whose tables fit in
-// a quarter of the memory; a lowered -j is said on standard error.
-int usable_threads(int requested, const BatchConsole& console, std::size_t worker_bytes, std::ostream& err) {
-  const int cores = std::max(console.cores, 1);
-  int threads = std::min(requested, cores);
-  std::string reason = "one per core";
-  const std::uint64_t budget = console.memory / 4;
-  if (budget > 0 && worker_bytes > 0 && static_cast<std::uint64_t>(threads) * worker_bytes > budget) {
-    threads = static_cast<int>(std::max<std::uint64_t>(budget / worker_bytes, 1));
-    reason = "as many as a quarter of the memory holds";
-  }
-  if (threads < requested) {
-    err << "-j " << requested << ": " << threads << (threads == 1 ? " thread, " : " threads, ") << reason << '\n'
-        << std::flush;
-  }
+// A lowered -j, said on standard error.
+void report_threads(int requested, int threads, const std::string& reason, std::ostream& err) {
+  if (threads >= requested) return;
+  err << "-j " << requested << ": " << threads << (threads == 1 ? " thread, " : " threads, ") << reason << '\n'
+      << std::flush;
+}
+
+// The threads a run uses at most: no more than the cores.
+int usable_threads(int requested, const BatchConsole& console, std::ostream& err) {
+  const int threads = std::min(requested, std::max(console.cores, 1));
+  report_threads(requested, threads, "one per core", err);
   return threads;
+}
+
+// The fast method's strategy and threads within the memory budget: --memory, or a quarter
+// of the memory. A strategy the budget refused and threads it lowered are said on
+// standard error.
+sampling::FastPlan plan_fast(const BatchOptions& options, const BatchConsole& console, const DataSet& data) {
+  const bool given = options.memory > 0;
+  const std::int64_t budget = given ? options.memory : default_memory_budget(console.memory);
+  const sampling::FastPlan plan = sampling::plan_fast_run(data, budget, options.threads);
+  const std::string note = sampling::plan_note(plan, budget);
+  if (!note.empty()) console.err << note << '\n' << std::flush;
+  report_threads(options.threads, plan.threads,
+                 given ? "as many as --memory holds" : "as many as a quarter of the memory holds", console.err);
+  return plan;
 }
 
 // --reuse reads what it is given; a row count other than the run's -n is worth a word.
@@ -248,23 +250,30 @@ void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_
 int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
   const TableData input = read_input(given, console.err);
   const DataSet& data = input.data;
-  check_method(data, given.method);
   if (!given.table.write_data.empty()) write_data_files(given.table.write_data, input, console.err);
   if (given.results_file.empty()) return status_ok;
   BatchOptions options = given;
-  options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
+  options.threads = usable_threads(given.threads, console, console.err);
   const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
   if (!options.summary.reuse) {
-    if (const int signal = write_placements(options, seed, console, data, columns, output)) {
+    std::optional<sampling::Strategy> strategy;
+    if (options.method == Method::classic) {
+      sampling::check_classic(data);
+    } else {
+      const sampling::FastPlan plan = plan_fast(options, console, data);
+      options.threads = plan.threads;
+      strategy = plan.strategy;
+    }
+    if (const int signal = write_placements(options, seed, strategy, console, data, columns, output)) {
       return status_signal + signal;
     }
   }
   if (options.summary.wanted()) {
-    const std::uint64_t rows = write_summary(options.summary, options.results_file, data, columns,
-                                             input.observed.empty() ? nullptr : &input.observed, options.threads,
-                                             console.out);
+    const std::uint64_t rows =
+        write_summary(options.summary, options.results_file, data, columns,
+                      input.observed.empty() ? nullptr : &input.observed, options.threads, console.out);
     if (options.summary.reuse) warn_row_count(console.err, options, rows);
   }
   return status_ok;

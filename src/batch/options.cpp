@@ -52,6 +52,42 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
   return seed;
 }
 
+std::optional<std::int64_t> parse_memory_size(const std::string& text) {
+  std::string digits = text;
+  int shift = 0;
+  if (!digits.empty()) {
+    switch (digits.back()) {
+      case 'K':
+      case 'k':
+        shift = 10;
+        break;
+      case 'M':
+      case 'm':
+        shift = 20;
+        break;
+      case 'G':
+      case 'g':
+        shift = 30;
+        break;
+      case 'T':
+      case 't':
+        shift = 40;
+        break;
+      default:
+        break;
+    }
+    if (shift > 0) digits.pop_back();
+  }
+  const auto number = parse_whole<std::int64_t>(digits);
+  if (!number || *number <= 0 || *number > (std::numeric_limits<std::int64_t>::max() >> shift)) return std::nullopt;
+  return *number << shift;
+}
+
+std::int64_t default_memory_budget(std::uint64_t physical_bytes) {
+  if (physical_bytes == 0) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(physical_bytes / 4);
+}
+
 void add_batch_options(CLI::App& app, BatchOptions& options) {
   app.add_option("DATAFILE", options.data_file, "Data file, in the format richnull reads, or a table (see --format)")
       ->required();
@@ -81,7 +117,17 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
       ->check(decimal())
       ->check(CLI::Range(1, max_threads).description(""))
       ->capture_default_str();
-  app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
+  app.add_option_function<std::string>(
+         "--memory",
+         [&options](const std::string& text) {
+           const auto bytes = parse_memory_size(text);
+           if (!bytes) throw CLI::ValidationError("--memory", "takes a size such as 2G, 512M or 1500000000");
+           options.memory = *bytes;
+         },
+         "Memory the fast method's working tables may take, in bytes or with K, M, G or T "
+         "(default: a quarter of the physical memory); it chooses the strategy, and so the results")
+      ->type_name("SIZE");
+  app.add_flag("-q,--quiet", options.quiet, "No progress bar, no data file report and no notes");
   add_summary_options(app, options.summary, options.results_file);
   add_part_options(app, options);
   add_table_options(app, options);

@@ -36,6 +36,8 @@ struct BatchOptions {
   std::optional<std::string> seed;  // as typed; none when the seed comes from the clock
   Method method = Method::fast;
   int threads = 1;  // set to the number of cores before parsing
+  // Bytes the fast method's working tables may take, as --memory gives them; 0 without it.
+  std::int64_t memory = 0;
   bool quiet = false;
   PartOptions part;
   SummaryOptions summary;
@@ -47,6 +49,15 @@ inline constexpr int max_threads = 1024;
 // The most iterations a run takes: beyond any results file a disk holds, and far enough
 // below 2^63 that the chunk arithmetic cannot overflow.
 inline constexpr std::int64_t max_iterations = 1000000000000000000;
+
+// A memory size as --memory takes it: a whole number of bytes, or of KiB, MiB, GiB or TiB
+// with the suffix K, M, G or T (either case; "2G" is 2147483648 bytes). Nothing for text
+// that is not one, or is 0, or does not fit 63 bits.
+std::optional<std::int64_t> parse_memory_size(const std::string& text);
+
+// The default memory budget: a quarter of the physical memory, or no bound when the
+// system does not tell it (physical_bytes 0).
+std::int64_t default_memory_budget(std::uint64_t physical_bytes);
 
 // Declares every option and the two file arguments on app, filling options.
 void add_batch_options(CLI::App& app, BatchOptions& options);

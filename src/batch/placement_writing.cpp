@@ -61,10 +61,11 @@ void check_distinct_names(const std::vector<std::string>& words, const std::stri
   for (const std::string& word : words) {
     if (seen.insert(word).second) continue;
     // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
-    throw RunError(RunError::Problem::output_file, "results file \"" + results_file + "\": the name \"" + word +
-                                             "\" is a sample's and a group's; the header of a .csv or .tsv results "
-                                             "file needs different names: rename the group, or write a plain results "
-                                             "file, whose key names the columns");
+    throw RunError(RunError::Problem::output_file,
+                   "results file \"" + results_file + "\": the name \"" + word +
+                       "\" is a sample's and a group's; the header of a .csv or .tsv results "
+                       "file needs different names: rename the group, or write a plain results "
+                       "file, whose key names the columns");
   }
 }
 
@@ -112,8 +113,9 @@ void report_stop(std::ostream& err, int signal, const BatchOptions& options, con
 
 }  // namespace
 
-int write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
-                     const std::vector<RichnessColumn>& columns, ResultsOutput& output) {
+int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
+                     const BatchConsole& console, const DataSet& data, const std::vector<RichnessColumn>& columns,
+                     ResultsOutput& output) {
   using Problem = RunError::Problem;
   const PartOptions& part = options.part;
   const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
@@ -162,7 +164,13 @@ int write_placements(const BatchOptions& options, const Seed& seed, const BatchC
     if (show_progress) progress.update(done, console.seconds() - start);
     return StopSignals::received() == 0;
   };
-  sampling::run_placements(data, {options.method, seed, from.run, options.threads, format}, sink);
+  const sampling::RunRequest request{.method = options.method,
+                                     .seed = seed,
+                                     .range = from.run,
+                                     .threads = options.threads,
+                                     .format = format,
+                                     .strategy = strategy};
+  sampling::run_placements(data, request, sink);
   if (show_progress) progress.finish(done_so_far, console.seconds() - start);
 
   const std::int64_t held = from.kept_rows + output.lines_written() - (from.write_header ? 1 : 0);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/options.h"
 #include "data/dataset.h"
-#include "results/richness_columns.h"
 #include "results/results_output.h"
+#include "results/richness_columns.h"
+#include "sampling/fast_sampler.h"
 
 namespace richnull::batch {
 
@@ -15,8 +17,10 @@ namespace richnull::batch {
 // terminal, until SIGINT or SIGTERM. The file's name tells its layout: a .csv or .tsv
 // file names the columns by their labels, a plain one gets a key beside it when they
 // have labels. Returns the signal that stopped the run, or 0 once it is complete; throws
-// RunError for a file that cannot be opened, written or continued.
-int write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
-                     const std::vector<RichnessColumn>& columns, ResultsOutput& output);
+// RunError for a file that cannot be opened, written or continued. The fast method uses
+// the given strategy (none: the one the data set suggests).
+int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
+                     const BatchConsole& console, const DataSet& data, const std::vector<RichnessColumn>& columns,
+                     ResultsOutput& output);
 
 }  // namespace richnull::batch

@@ -53,7 +53,7 @@ char parse_separator(const std::string& text) {
   if (text == "tab" || text == "\\t") return '\t';
   if (text.size() != 1) return 0;
   const char c = text.front();
-  return c == '"' || c == '\n' || c == '\r' || c == 0 ? 0 : c;
+  return c == '"' || c == '\n' || c == '\r' || c == '\0' ? '\0' : c;
 }
 
 bool starts_like_plain_data(std::string_view text) {

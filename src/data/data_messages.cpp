@@ -34,7 +34,7 @@ std::string data_message(const std::string& filein, std::int64_t line, const std
   return "data file " + quoted(filein) + ", line " + std::to_string(line) + ": " + text;
 }
 
-std::string number_message(WordScanner& scan, WordScanner::Number read, std::int32_t value, const std::string& filein,
+std::string number_message(WordScanner& scan, WordScanner::Number read, std::int64_t value, const std::string& filein,
                            const std::string& expected) {
   if (read == WordScanner::Number::end) return "data file " + quoted(filein) + " ends before " + expected;
   // A word that does not even begin like a number is still all unread.

@@ -16,7 +16,7 @@ std::string data_message(const std::string& filein, std::int64_t line, const std
 
 // A number that the reader refused or did not find, expected being what it stands for
 // ("the size of sample 2"). Reads the rest of the word the number stopped in, to show it.
-std::string number_message(WordScanner& scan, WordScanner::Number read, std::int32_t value, const std::string& filein,
+std::string number_message(WordScanner& scan, WordScanner::Number read, std::int64_t value, const std::string& filein,
                            const std::string& expected);
 
 // A first word other than "samples" (absent for an empty file): a byte order mark, a

@@ -12,16 +12,17 @@ struct SppArray {
 };
 
 // Everything read from a data file. Filled once by the reader and only read afterwards.
-// The sums are 64-bit so that they cannot overflow, whatever the file holds.
+// Sizes, abundances and their sums are 64-bit: richnull-batch takes data sets far beyond
+// 32-bit counts, and the sums cannot overflow, whatever the file holds.
 struct DataSet {
   std::int32_t actsites = 0;            // number of samples
-  std::vector<std::int32_t> tmpfill;    // size of each sample, actsites entries
+  std::vector<std::int64_t> tmpfill;    // size of each sample, actsites entries
   std::int64_t totind2 = 0;             // sum of the sample sizes
   std::int32_t groups = 0;              // number of groups of consecutive samples
   std::vector<std::int32_t> sitegroup;  // samples in each group, groups entries
   std::int32_t actspp = 0;              // number of species
   std::vector<SppArray> name;           // actspp entries
-  std::vector<std::int32_t> abund;      // abundance of each species, actspp entries
+  std::vector<std::int64_t> abund;      // abundance of each species, actspp entries
   std::int64_t totind = 0;              // sum of the abundances: the number of individuals
 };
 

@@ -11,7 +11,8 @@ namespace {
 // Numbers per line of the samples and groups sections.
 constexpr std::size_t per_line = 20;
 
-void write_numbers(std::ostream& out, const std::vector<std::int32_t>& numbers) {
+template <typename Number>
+void write_numbers(std::ostream& out, const std::vector<Number>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     out << numbers[i] << ((i + 1) % per_line == 0 || i + 1 == numbers.size() ? '\n' : ' ');
   }

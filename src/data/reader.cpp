@@ -1,10 +1,13 @@
 #include "data/reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,12 +26,34 @@ using Problem = RunError::Problem;
 
 constexpr std::string_view bad_samples = "ERROR in reading data for number of samples. Program terminated.";
 
+const DataLimits& limits_of(Diagnosis diagnosis) {
+  return diagnosis == Diagnosis::precise ? batch_limits : interactive_limits;
+}
+
+// More individuals than the placements can take; total is what the file holds, or, when
+// the sum went beyond 64 bits, nothing.
+[[noreturn]] void too_many_individuals(Diagnosis diagnosis, const std::string& filein,
+                                       std::optional<std::int64_t> total) {
+  const std::string most = std::to_string(limits_of(diagnosis).individuals);
+  if (diagnosis == Diagnosis::plain) {
+    throw RunError(Problem::too_many_individuals,
+                   "ERROR: the data set holds more individuals than the program can place (at most " + most +
+                       ").\nProgram terminated.");
+  }
+  const std::string held =
+      total ? std::to_string(*total) + " individuals are"
+            : "the individuals add up to more than " + std::to_string(std::numeric_limits<std::int64_t>::max()) + ",";
+  throw RunError(Problem::too_many_individuals,
+                 "data file \"" + filein + "\": " + held + " more than the " + most + " the program can place");
+}
+
 // One data file being read: the scanner, and how a stop is told.
 class Reading {
  public:
   Reading(std::istream& text, Diagnosis diagnosis, const std::string& name)
       : scan(*text.rdbuf(), diagnosis == Diagnosis::precise ? max_line_length : 0),
         precise(diagnosis == Diagnosis::precise),
+        limits(limits_of(diagnosis)),
         filein(name) {}
 
   // Stops the run: with the interactive program's body, or with the precise message.
@@ -50,14 +75,15 @@ class Reading {
 
   WordScanner scan;
   const bool precise;
+  const DataLimits& limits;
   const std::string& filein;
 };
 
-// Reads an integer that must be present and not negative, or stops with body; expected
-// says what the number stands for, in precise messages.
-std::int32_t read_count(Reading& reading, Problem problem, std::string_view body, const std::string& expected) {
-  std::int32_t value = 0;
-  const WordScanner::Number read = reading.scan.number(value);
+// Reads an integer that must be present, not negative and within the limits' numbers, or
+// stops with body; expected says what the number stands for, in precise messages.
+std::int64_t read_count(Reading& reading, Problem problem, std::string_view body, const std::string& expected) {
+  std::int64_t value = 0;
+  const WordScanner::Number read = reading.scan.number(value, reading.limits.number);
   const bool whole = !reading.precise || reading.scan.number_ends_word();
   if (read != WordScanner::Number::read || value < 0 || !whole) {
     reading.stop(problem, body, number_message(reading.scan, read, value, reading.filein, expected));
@@ -65,23 +91,32 @@ std::int32_t read_count(Reading& reading, Problem problem, std::string_view body
   return value;
 }
 
+// Adds a count to a sum of counts. Each count is at most 2^62, so only a sum beyond every
+// limit of individuals can overflow: it stops with the message of too many.
+void add_individuals(const Reading& reading, std::int64_t& sum, std::int64_t count) {
+  if (count > std::numeric_limits<std::int64_t>::max() - sum) {
+    too_many_individuals(reading.precise ? Diagnosis::precise : Diagnosis::plain, reading.filein, std::nullopt);
+  }
+  sum += count;
+}
+
 void read_samples(Reading& reading, DataSet& data) {
-  const std::int32_t actsites = read_count(reading, Problem::sample_count, bad_samples, "the number of samples");
-  if (actsites > max_samples) {
+  const std::int64_t actsites = read_count(reading, Problem::sample_count, bad_samples, "the number of samples");
+  if (actsites > reading.limits.samples) {
     reading.stop(Problem::sample_count, bad_samples,
                  data_message(reading.filein, reading.scan.line(),
-                              std::to_string(actsites) + " samples are more than the " + std::to_string(max_samples) +
-                                  " the program takes"));
+                              std::to_string(actsites) + " samples are more than the " +
+                                  std::to_string(reading.limits.samples) + " the program takes"));
   }
-  data.actsites = actsites;
+  data.actsites = static_cast<std::int32_t>(actsites);
   data.tmpfill.reserve(static_cast<std::size_t>(actsites));
-  for (std::int32_t k = 1; k <= actsites; ++k) {
-    const std::int32_t size =
+  for (std::int32_t k = 1; k <= data.actsites; ++k) {
+    const std::int64_t size =
         read_count(reading, Problem::sample_size,
                    "ERROR in reading data for sample abundance " + std::to_string(k) + ". Program terminated.",
                    "the size of sample " + std::to_string(k));
     data.tmpfill.push_back(size);
-    data.totind2 += size;
+    add_individuals(reading, data.totind2, size);
   }
 }
 
@@ -89,7 +124,7 @@ void read_groups(Reading& reading, DataSet& data) {
   constexpr std::string_view bad_groups =
       "ERROR in number of groups read from file.\nMust be a number less than the number of samples.\n"
       "Program terminated.";
-  const std::int32_t groups = read_count(reading, Problem::group_count, bad_groups, "the number of groups");
+  const std::int64_t groups = read_count(reading, Problem::group_count, bad_groups, "the number of groups");
   // As many groups as samples is accepted: every sample its own group.
   if (groups > data.actsites) {
     reading.stop(Problem::group_count, bad_groups,
@@ -97,16 +132,19 @@ void read_groups(Reading& reading, DataSet& data) {
                               std::to_string(groups) + " groups are more than the " + std::to_string(data.actsites) +
                                   " samples"));
   }
-  data.groups = groups;
+  data.groups = static_cast<std::int32_t>(groups);
   data.sitegroup.reserve(static_cast<std::size_t>(groups));
   std::int64_t grouped = 0;
-  for (std::int32_t k = 1; k <= groups; ++k) {
-    const std::int32_t size =
+  for (std::int32_t k = 1; k <= data.groups; ++k) {
+    const std::int64_t size =
         read_count(reading, Problem::group_size,
                    "ERROR in reading number of samples in group " + std::to_string(k) + ".\nProgram terminated.",
                    "the size of group " + std::to_string(k));
-    data.sitegroup.push_back(size);
-    grouped += size;
+    // A group larger than all samples is refused below; kept within them, the sizes fit
+    // 32 bits and their sum cannot overflow.
+    const std::int64_t kept = std::min<std::int64_t>(size, data.actsites);
+    data.sitegroup.push_back(static_cast<std::int32_t>(kept));
+    grouped += size > data.actsites ? kept + 1 : kept;
   }
   // The group tally walks consecutive samples group by group: it must not run past the
   // last sample.
@@ -121,11 +159,11 @@ void read_groups(Reading& reading, DataSet& data) {
 
 void read_species(Reading& reading, DataSet& data) {
   std::string sppname;
-  while (data.actspp < max_species && reading.scan.word(sppname)) {
+  while (data.actspp < reading.limits.species && reading.scan.word(sppname)) {
     const std::string expected =
         "the abundance of species " + std::to_string(data.actspp + 1) + " (\"" + sppname + "\")";
-    std::int32_t abund = 0;
-    const WordScanner::Number read = reading.scan.number(abund);
+    std::int64_t abund = 0;
+    const WordScanner::Number read = reading.scan.number(abund, reading.limits.number);
     // A last name with nothing after it is not a pair: no species and no message, except
     // where messages are precise.
     if (read == WordScanner::Number::end && !reading.precise) break;
@@ -137,7 +175,7 @@ void read_species(Reading& reading, DataSet& data) {
     }
     data.name.push_back(SppArray{sppname});
     data.abund.push_back(abund);
-    data.totind += abund;
+    add_individuals(reading, data.totind, abund);
     ++data.actspp;
   }
   if (reading.scan.cut() != WordScanner::Cut::none) reading.stop_at_cut();
@@ -171,16 +209,7 @@ void check_data(const DataSet& data, std::ostream& report, Diagnosis diagnosis, 
                              std::to_string(data.totind2) + "\n" + "Sum of species abundances = " +
                              std::to_string(data.totind) + "\n" + "\nPlease correct file data and re-run program");
   }
-  // The placement picks individuals by scaling draws just below 1 to the pool: beyond
-  // this many it could never reach the last one.
-  if (data.totind > max_individuals) {
-    throw RunError(Problem::too_many_individuals,
-                   precise ? "data file \"" + filein + "\": " + std::to_string(data.totind) +
-                                 " individuals are more than the " + std::to_string(max_individuals) +
-                                 " the program can place"
-                           : "ERROR: the data set holds more individuals than the program can place (at most " +
-                                 std::to_string(max_individuals) + ").\nProgram terminated.");
-  }
+  if (data.totind > limits_of(diagnosis).individuals) too_many_individuals(diagnosis, filein, data.totind);
 }
 
 DataSet parse_data(std::istream& text, Diagnosis diagnosis, const std::string& filein) {

@@ -6,7 +6,8 @@
 namespace richnull {
 
 // What stops a run: a data file or a table that cannot be used, a results, observed or
-// output file that cannot be read or written, memory that ran out, or a thread the system
+// output file that cannot be read or written, memory that ran out, a data set beyond the
+// memory budget or beyond what the chosen method can place, or a thread the system
 // refused. what() is the body of the message; each program ends it in its own way (the
 // interactive one with its request to hit Enter, which differs from message to message).
 class RunError : public std::runtime_error {
@@ -23,6 +24,8 @@ class RunError : public std::runtime_error {
     too_many_individuals,
     data_file_unopenable,
     out_of_memory,
+    memory_budget,
+    classic_limits,
     input_file,
     output_file,
     table,

@@ -1,7 +1,6 @@
 #include "data/table_data.h"
 
-#include <limits>
-
+#include "data/limits.h"
 #include "data/run_error.h"
 
 namespace richnull {
@@ -11,9 +10,9 @@ namespace {
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The most individuals one sample or species of a DataSet holds.
-constexpr std::int64_t max_margin = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t max_margin = batch_limits.individuals;
 
-std::int32_t margin(std::int64_t value, const std::string& source, TextPosition place, const char* what,
+std::int64_t margin(std::int64_t value, const std::string& source, TextPosition place, const char* what,
                     const std::string& name) {
   if (value > max_margin) {
     throw RunError(RunError::Problem::too_many_individuals, where(source, place) + ": the " + what + " \"" + name +
@@ -21,7 +20,7 @@ std::int32_t margin(std::int64_t value, const std::string& source, TextPosition 
                                                                 " individuals, more than a data set holds for one " +
                                                                 what + " (at most " + std::to_string(max_margin) + ")");
   }
-  return static_cast<std::int32_t>(value);
+  return value;
 }
 
 // The table's samples, group by group; the group sizes.

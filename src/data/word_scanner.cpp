@@ -1,8 +1,8 @@
 #include "data/word_scanner.h"
 
 #include <cassert>
+#include <cstdint>
 #include <ios>
-#include <limits>
 #include <utility>
 
 #include "data/limits.h"
@@ -80,7 +80,7 @@ bool WordScanner::word(std::string& word) {
   return cut_ == Cut::none;
 }
 
-WordScanner::Number WordScanner::number(std::int32_t& value) {
+WordScanner::Number WordScanner::number(std::int64_t& value, std::int64_t largest) {
   assert(!holding_ && "only a word may be read after put_back");
   number_text_.clear();
   if (!skip_space()) return Number::end;
@@ -95,20 +95,18 @@ WordScanner::Number WordScanner::number(std::int32_t& value) {
   // Every digit is consumed even past the range, so that the number ends where its
   // digits end; the magnitude stops growing once it is out of range. A number longer than
   // any word is unreadable without reading on: an endless run of digits must not hang.
-  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
+  const std::uint64_t most = static_cast<std::uint64_t>(largest) + (negative ? 1 : 0);
+  std::uint64_t magnitude = 0;
   std::size_t digits = 0;
   for (; isdigit(c); c = advance(c)) {
     if (++digits > max_word_length) return Number::unreadable;
-    if (magnitude <= limit) magnitude = magnitude * 10 + (c - '0');
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    magnitude = magnitude > (most - digit) / 10 ? most + 1 : magnitude * 10 + digit;
     if (number_text_.size() < shown_number) number_text_.push_back(Traits::to_char_type(c));
   }
-  const std::int64_t signed_value = negative ? -magnitude : magnitude;
-  if (signed_value < std::numeric_limits<std::int32_t>::min() ||
-      signed_value > std::numeric_limits<std::int32_t>::max()) {
-    return Number::unreadable;
-  }
-  value = static_cast<std::int32_t>(signed_value);
+  if (magnitude > most) return Number::unreadable;
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  value = negative ? -signed_magnitude : signed_magnitude;
   return Number::read;
 }
 

@@ -26,8 +26,9 @@ class WordScanner {
   // The next word; false, with word left empty, when only white space is left.
   bool word(std::string& word);
   // The next integer. `end` when only white space is left; `unreadable` when the next
-  // word does not begin with a number or the number lies outside 32 bits.
-  Number number(std::int32_t& value);
+  // word does not begin with a number or the number lies outside -largest - 1 ... largest;
+  // largest is at least 9 and below 2^63 - 1.
+  Number number(std::int64_t& value, std::int64_t largest);
 
   // Hands a word just read back: the next call of word() returns it again, exactly as if
   // reading had gone back to where the word began. Works on any text, seekable or not

@@ -11,7 +11,7 @@ namespace richnull {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
@@ -31,11 +31,11 @@ void Placement::PresenceBits::clear() {
 
 Placement::Placement(const DataSet& data) : data_(data) {
   // With other totals the rejection loop could never end.
-  if (data.totind != data.totind2 || data.totind > max_individuals) {
-    throw std::invalid_argument("placement needs equal totals of at most " + std::to_string(max_individuals) +
-                                " individuals");
+  if (data.totind != data.totind2 || data.totind > interactive_limits.individuals) {
+    throw std::invalid_argument("placement needs equal totals of at most " +
+                                std::to_string(interactive_limits.individuals) + " individuals");
   }
-  // The reader takes at most max_species species, so 16 bits name each.
+  // The interactive reader takes at most 6000 species, so 16 bits name each.
   if (data.actspp > max_indexed_species) {
     throw std::invalid_argument("placement takes at most " + std::to_string(max_indexed_species) + " species");
   }
@@ -51,6 +51,7 @@ Placement::Placement(const DataSet& data) : data_(data) {
 
   unplaced_.assign((at(static_cast<std::int32_t>(data.totind)) + 63) / 64, 0);
   open_.assign(at(data.actsites), 0);
+  room_.assign(at(data.actsites), 0);
   in_sample_.resize(at(data.actspp), at(data.actsites));
   in_group_.resize(at(data.actspp), at(data.groups) + 1);
   group_rich_.assign(at(data.groups) + 1, 0);
@@ -66,7 +67,9 @@ void Placement::record(std::size_t individual, std::size_t sample, RichnessRow& 
 void Placement::place(Ran2& ran2, std::int32_t* idum, RichnessRow& row) {
   row.siterich.assign(at(data_.actsites), 0);
   std::fill(group_rich_.begin(), group_rich_.end(), 0);
-  room_ = data_.tmpfill;
+  // Every size is at most the number of individuals, which fits 32 bits.
+  std::transform(data_.tmpfill.begin(), data_.tmpfill.end(), room_.begin(),
+                 [](std::int64_t size) { return static_cast<std::int32_t>(size); });
   for (std::size_t i = 0; i < room_.size(); ++i) open_[i] = room_[i] > 0 ? ~std::uint64_t{0} : 0;
   std::fill(unplaced_.begin(), unplaced_.end(), ~std::uint64_t{0});
   in_sample_.clear();

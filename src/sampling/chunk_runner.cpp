@@ -74,9 +74,7 @@ RunError refused_thread(const std::exception_ptr& refusal, int started, int thre
 bool run_chunks(std::int64_t chunks, int threads, std::size_t text_bytes, const ChunkMaker& make,
                 const std::function<void()>& started, const ChunkTaker& take) {
   Pipeline p;
-  // Enough chunks in flight that no worker waits for the taker, few enough that memory
-  // stays small whatever the number of iterations.
-  const std::size_t slots = 4 * static_cast<std::size_t>(threads);
+  const std::size_t slots = static_cast<std::size_t>(chunks_in_flight_per_thread) * static_cast<std::size_t>(threads);
   p.texts.resize(slots);
   for (std::string& text : p.texts) text.reserve(text_bytes);
   p.ready.assign(slots, 0);

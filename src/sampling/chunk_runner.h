@@ -10,6 +10,10 @@ namespace richnull::sampling {
 // generator draws each iteration, so changing this changes every fast results file.
 inline constexpr std::int64_t chunk_iterations = 64;
 
+// Chunks in flight per thread: enough that no worker waits for the taker, few enough that
+// memory stays small whatever the number of iterations.
+inline constexpr std::int64_t chunks_in_flight_per_thread = 4;
+
 // Makes the text of one chunk: worker is the calling thread's number (0 ... threads - 1),
 // for per-thread working tables; the text is appended to out.
 using ChunkMaker = std::function<void(int worker, std::int64_t chunk, std::string& out)>;

@@ -38,6 +38,23 @@ inline std::uint32_t uniform_below(Engine& engine, std::uint64_t n) {
   return map_below(n, [&engine] { return static_cast<std::uint32_t>(engine() >> 32); });
 }
 
+// A uniform integer in [0, n), n from 1 to 2^64 - 1, from whole outputs: the same map
+// with 128-bit products, for the counts of data sets beyond 32 bits.
+inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
+  using Wide = Engine::state_type;  // 128 bits
+  Wide m = Wide{engine()} * n;
+  auto low = static_cast<std::uint64_t>(m);
+  if (low < n) {
+    // 2^64 mod n: the number of low values that must be rejected.
+    const std::uint64_t threshold = (0 - n) % n;
+    while (low < threshold) {
+      m = Wide{engine()} * n;
+      low = static_cast<std::uint64_t>(m);
+    }
+  }
+  return static_cast<std::uint64_t>(m >> 64);
+}
+
 // Uniform integers in [0, n) as uniform_below gives them, two from each 64-bit output:
 // the shuffle's bounded draws cost half the generator calls.
 class HalfDraws {

@@ -1,7 +1,9 @@
 #include "sampling/fast_sampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 
 #include "data/limits.h"
@@ -23,27 +25,67 @@ constexpr double nanos_per_shuffle = 2.5;
 constexpr double nanos_per_uncached_shuffle = 4.5;
 constexpr std::int64_t cached_individuals = 1 << 18;
 constexpr double nanos_per_visit = 50.0;
+// Beyond the interactive program's limits only, so that the choices within them stay as
+// they were; fitted to bench/scale.sh: a shuffle in a pool beyond the last-level cache
+// waits for memory, and a species placed one individual at a time costs a draw and a
+// pass down the tree of rooms per individual, plus a rebuilt tree per iteration.
+constexpr std::int64_t last_level_cached_individuals = 1 << 23;
+constexpr double nanos_per_memory_bound_shuffle = 15.0;
+constexpr double nanos_per_single = 30.0;
+constexpr double nanos_per_tree_sample = 3.0;
+
+// The permutation's pool counted at most this many individuals, so that its bytes fit 64
+// bits: far beyond any memory all the same.
+constexpr std::int64_t most_pooled = std::int64_t{1} << 60;
 
 }  // namespace
 
+bool places_singly(const DataSet& data) { return !within(data, interactive_limits); }
+
 double permutation_cost(const DataSet& data) {
-  const double per_individual = data.totind > cached_individuals ? nanos_per_uncached_shuffle : nanos_per_shuffle;
+  double per_individual = data.totind > cached_individuals ? nanos_per_uncached_shuffle : nanos_per_shuffle;
+  if (places_singly(data) && data.totind > last_level_cached_individuals) {
+    per_individual = nanos_per_memory_bound_shuffle;
+  }
   return per_individual * static_cast<double>(data.totind) + 2.0 * static_cast<double>(data.actsites);
 }
 
 double sequential_cost(const DataSet& data) {
+  const bool singly = places_singly(data);
   // A species of abundance a stops, on average, after about a/(a+1) of the samples: the
   // last of a random picks of sample.
   double visits = 0;
-  for (const std::int32_t a : data.abund) {
-    if (a > 0) visits += static_cast<double>(data.actsites) * a / (a + 1.0);
+  double singles = 0;
+  for (const std::int64_t a : data.abund) {
+    if (a == 0) continue;
+    if (singly && a < data.actsites) {
+      singles += static_cast<double>(a);
+    } else {
+      visits += static_cast<double>(data.actsites) * static_cast<double>(a) / (static_cast<double>(a) + 1.0);
+    }
   }
-  return nanos_per_visit * visits + 2.0 * static_cast<double>(data.actsites);
+  const double tree = singles > 0 ? nanos_per_tree_sample * static_cast<double>(data.actsites) : 0.0;
+  return nanos_per_visit * visits + nanos_per_single * singles + tree + 2.0 * static_cast<double>(data.actsites);
 }
 
 Strategy choose_strategy(const DataSet& data) {
   if (data.actspp > max_indexed_species) return Strategy::sequential;
   return sequential_cost(data) < permutation_cost(data) ? Strategy::sequential : Strategy::permutation;
+}
+
+std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
+  const std::int64_t samples = data.actsites;
+  const std::int64_t group_of = 4 * samples;
+  if (strategy == Strategy::permutation) {
+    const std::int64_t stamps = 8 * static_cast<std::int64_t>(data.actspp);
+    return 2 * std::min(data.totind, most_pooled) + stamps + group_of;
+  }
+  std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
+  if (places_singly(data)) {
+    bytes += 8 * (static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) + 1) +
+             4 * samples + 4 * std::int64_t{data.groups};
+  }
+  return bytes;
 }
 
 FastSampler::FastSampler(const DataSet& data, Strategy strategy)
@@ -61,8 +103,20 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     sample_stamp_.assign(index(data.actspp), 0);
     group_stamp_.assign(index(data.actspp), 0);
     restart();
-  } else {
-    room_.resize(index(data.actsites));
+    return;
+  }
+  room_.resize(index(data.actsites));
+  const bool singly = places_singly(data);
+  for (std::int32_t s = 0; s < data.actspp; ++s) {
+    const std::int64_t a = data.abund[index(s)];
+    if (a == 0) continue;
+    (singly && a < data.actsites ? singly_ : by_samples_).push_back(s);
+  }
+  if (!singly_.empty()) {
+    tree_top_ = std::bit_ceil(index(data.actsites));
+    room_tree_.assign(tree_top_ + 1, 0);
+    sample_stamp_.assign(index(data.actsites), 0);
+    group_stamp_.assign(index(data.groups), 0);
   }
 }
 
@@ -71,6 +125,15 @@ void FastSampler::restart() {
   pool_.clear();
   for (std::int32_t s = 0; s < data_.actspp; ++s) {
     pool_.insert(pool_.end(), index(data_.abund[index(s)]), static_cast<std::uint16_t>(s));
+  }
+}
+
+void FastSampler::build_room_tree() {
+  // Each node holds its own sample's room and, added below, those of the nodes under it.
+  std::copy(room_.begin(), room_.end(), room_tree_.begin() + 1);
+  std::fill(room_tree_.begin() + 1 + static_cast<std::ptrdiff_t>(room_.size()), room_tree_.end(), 0);
+  for (std::size_t node = 1; node < tree_top_; ++node) {
+    room_tree_[node + (node & (0 - node))] += room_tree_[node];
   }
 }
 

@@ -14,13 +14,20 @@ namespace richnull::sampling {
 // individuals of its size.
 enum class Strategy {
   // Shuffle the individuals (a partial Fisher–Yates shuffle) and cut the order into the
-  // samples: cost grows with the number of individuals.
+  // samples: cost and memory grow with the number of individuals.
   permutation,
-  // Species by species, split the species' individuals over the samples with one
-  // hypergeometric draw per sample, given the room left in it: cost grows with species
-  // times samples, and a species stops once its individuals are all placed.
+  // Species by species, split the species' individuals over the samples given the room
+  // left in each: one hypergeometric draw per sample, or, for a species with fewer
+  // individuals than samples in a data set beyond the interactive program's limits, one
+  // draw per individual of a sample chosen in proportion to its room. Memory grows with
+  // samples plus species alone.
   sequential,
 };
+
+// Whether the sequential strategy places the species with fewer individuals than samples
+// one individual at a time: only for data sets beyond the interactive program's limits,
+// so that every data set within them keeps the results it had at a seed.
+bool places_singly(const DataSet& data);
 
 // The strategy expected to be faster on this data set, estimated from its shape alone,
 // so that a seed gives the same results on every machine.
@@ -29,6 +36,9 @@ Strategy choose_strategy(const DataSet& data);
 // Estimated cost of one iteration, in nanoseconds of a typical machine.
 double permutation_cost(const DataSet& data);
 double sequential_cost(const DataSet& data);
+
+// Bytes of one sampler's working tables.
+std::int64_t sampler_bytes(const DataSet& data, Strategy strategy);
 
 // One placement per call, by the chosen strategy. Working tables are sized once from the
 // data set; a sampler serves one thread.
@@ -42,8 +52,9 @@ class FastSampler {
   }
   // The same placement, telling also where the individuals went: cell(species, sample,
   // count) adds count individuals of the species to the sample, for every individual
-  // placed (the sequential strategy tells each cell once, the permutation one individual
-  // at a time). Inline, so that place() above costs nothing for it.
+  // placed (the hypergeometric draws tell each cell once, the permutation and the
+  // individual draws one individual at a time). Inline, so that place() above costs
+  // nothing for it.
   template <class Cell>
   void place(Engine& engine, RichnessRow& row, Cell&& cell);
 
@@ -58,6 +69,12 @@ class FastSampler {
   void place_by_permutation(Engine& engine, RichnessRow& row, Cell& cell);
   template <class Cell>
   void place_sequentially(Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Cell>
+  void place_by_samples(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
+  template <class Cell>
+  void place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
+  void build_room_tree();
+  std::size_t take_room(std::uint64_t place);
   std::uint32_t next_stamp();
   static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
@@ -69,13 +86,22 @@ class FastSampler {
   // in the caches.
   std::vector<std::uint16_t> pool_;
   std::int64_t shuffle_limit_ = 0;  // first slot of the last non-empty sample
-  // Permutation: for each species, the stamp of the last sample and the last group in
-  // which it was counted; a fresh stamp per sample and per group replaces clearing.
+  // For the permutation, per species, and for the individual draws, per sample and per
+  // group: the stamp of the last sample or group, or of the last species, counted; a
+  // fresh stamp replaces clearing.
   std::vector<std::uint32_t> sample_stamp_;
   std::vector<std::uint32_t> group_stamp_;
   std::uint32_t stamp_ = 0;
-  // Sequential: the room left in each sample.
+  // Sequential: the room left in each sample; the species split sample by sample, in
+  // file order, then those placed one individual at a time, in file order.
   std::vector<std::int64_t> room_;
+  std::vector<std::int32_t> by_samples_;
+  std::vector<std::int32_t> singly_;
+  // Individual draws: the rooms as a Fenwick tree over a power of two of samples (those
+  // past the last with no room), so that a place among the rooms finds its sample in
+  // one pass from the top.
+  std::vector<std::int64_t> room_tree_;
+  std::size_t tree_top_ = 0;
 };
 
 template <class Cell>
@@ -138,32 +164,78 @@ inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Ce
     room_[at(j)] = data_.tmpfill[at(j)];
     room_left += data_.tmpfill[at(j)];
   }
-  for (std::int32_t s = 0; s < data_.actspp; ++s) {
-    std::int64_t left = data_.abund[at(s)];
-    if (left == 0) continue;
-    // The room in the samples not yet visited for this species.
-    std::int64_t room_ahead = room_left;
-    room_left -= left;
-    std::int32_t last_group = -1;
-    for (std::int32_t j = 0; j < data_.actsites && left > 0; ++j) {
-      const std::int64_t room = room_[at(j)];
-      if (room == 0) continue;
-      room_ahead -= room;
-      // The species' remaining individuals among the room here and ahead: how many land
-      // here is hypergeometric. With no room ahead, all of them do.
-      const std::int64_t here = room_ahead == 0 ? left : hypergeometric(engine, room, room_ahead, left);
-      if (here == 0) continue;
-      room_[at(j)] = room - here;
-      left -= here;
-      ++row.siterich[at(j)];
-      const std::int32_t g = group_of_[at(j)];
-      if (g >= 0 && g != last_group) {
-        last_group = g;
-        ++row.grouprich[at(g)];
-      }
-      cell(at(s), at(j), here);
+  for (const std::int32_t s : by_samples_) place_by_samples(engine, s, room_left, row, cell);
+  if (singly_.empty()) return;
+  build_room_tree();
+  for (const std::int32_t s : singly_) place_singly(engine, s, room_left, row, cell);
+}
+
+template <class Cell>
+inline void FastSampler::place_by_samples(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
+                                          Cell& cell) {
+  std::int64_t left = data_.abund[at(s)];
+  // The room in the samples not yet visited for this species.
+  std::int64_t room_ahead = room_left;
+  room_left -= left;
+  std::int32_t last_group = -1;
+  for (std::int32_t j = 0; j < data_.actsites && left > 0; ++j) {
+    const std::int64_t room = room_[at(j)];
+    if (room == 0) continue;
+    room_ahead -= room;
+    // The species' remaining individuals among the room here and ahead: how many land
+    // here is hypergeometric. With no room ahead, all of them do.
+    const std::int64_t here = room_ahead == 0 ? left : hypergeometric(engine, room, room_ahead, left);
+    if (here == 0) continue;
+    room_[at(j)] = room - here;
+    left -= here;
+    ++row.siterich[at(j)];
+    const std::int32_t g = group_of_[at(j)];
+    if (g >= 0 && g != last_group) {
+      last_group = g;
+      ++row.grouprich[at(g)];
     }
+    cell(at(s), at(j), here);
   }
+}
+
+// Each individual goes to a place drawn uniformly among all the room left, so to a sample
+// with probability proportional to its room: the same split as the hypergeometric draws
+// sample by sample, the individuals drawn without replacement from the rooms.
+template <class Cell>
+inline void FastSampler::place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
+                                      Cell& cell) {
+  const std::uint32_t mark = next_stamp();
+  for (std::int64_t i = data_.abund[at(s)]; i > 0; --i) {
+    const std::size_t j = take_room(uniform_below_64(engine, static_cast<std::uint64_t>(room_left)));
+    --room_left;
+    row.siterich[j] += static_cast<std::int32_t>(sample_stamp_[j] != mark);
+    sample_stamp_[j] = mark;
+    const std::int32_t g = group_of_[j];
+    if (g >= 0) {
+      row.grouprich[at(g)] += static_cast<std::int32_t>(group_stamp_[at(g)] != mark);
+      group_stamp_[at(g)] = mark;
+    }
+    cell(at(s), j, 1);
+  }
+}
+
+// The sample that holds place `place` of the room left, counting the rooms in sample
+// order; takes one place of its room. Going down from the top, a node that holds the
+// place covers the sample, so it loses one place; one that lies before it is skipped.
+// Without branches: which way the place lies is a coin toss.
+inline std::size_t FastSampler::take_room(std::uint64_t place) {
+  auto rest = static_cast<std::int64_t>(place);
+  std::size_t before = 0;
+  std::int64_t* const tree = room_tree_.data();
+  for (std::size_t step = tree_top_; step > 0; step >>= 1) {
+    const std::size_t node = before + step;
+    const std::int64_t room = tree[node];
+    const bool skip = room <= rest;
+    rest -= skip ? room : 0;
+    before = skip ? node : before;
+    tree[node] = room - static_cast<std::int64_t>(!skip);
+  }
+  return before;
 }
 
 }  // namespace richnull::sampling

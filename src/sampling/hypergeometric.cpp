@@ -32,13 +32,16 @@ const std::vector<double>& log_factorials() {
 // method with its four log-factorials.
 constexpr std::int64_t simulate_below = 16;
 
-// Draws `draws` items one at a time; `draws` is at most simulate_below.
+// Draws `draws` items one at a time; `draws` is at most simulate_below. An urn beyond 2^32
+// items needs whole outputs for each draw.
 std::int64_t simulate(Engine& engine, std::int64_t good, std::int64_t total, std::int64_t draws) {
+  constexpr std::int64_t half_output_urn = std::int64_t{1} << 32;
   std::int64_t found = 0;
   for (std::int64_t i = 0; i < draws; ++i) {
-    if (static_cast<std::int64_t>(uniform_below(engine, static_cast<std::uint64_t>(total - i))) < good - found) {
-      ++found;
-    }
+    const auto left = static_cast<std::uint64_t>(total - i);
+    const auto item = static_cast<std::int64_t>(total - i <= half_output_urn ? uniform_below(engine, left)
+                                                                             : uniform_below_64(engine, left));
+    if (item < good - found) ++found;
   }
   return found;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/limits.h"
+#include "data/run_error.h"
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "results/results.h"
@@ -31,7 +33,7 @@ std::int64_t chunk_end(std::int64_t chunk, std::int64_t end) {
 // inside a chunk makes that chunk's earlier iterations and drops their rows.
 bool run_fast(const DataSet& data, const RunRequest& request, const RowSink& sink) {
   const IterationRange range = request.range;
-  const Strategy strategy = choose_strategy(data);
+  const Strategy strategy = request.strategy ? *request.strategy : choose_strategy(data);
   const std::int64_t first_chunk = range.first / chunk_iterations;
   const std::int64_t chunks = chunk_count(range.end) - first_chunk;
   const int workers = static_cast<int>(std::clamp<std::int64_t>(chunks, 1, request.threads));
@@ -88,16 +90,18 @@ bool run_classic(const DataSet& data, const RunRequest& request, const RowSink& 
 
 }  // namespace
 
-std::size_t fast_worker_bytes(const DataSet& data) {
-  const auto count = [](std::int64_t n) { return static_cast<std::size_t>(std::max<std::int64_t>(n, 0)); };
-  const std::size_t columns = count(data.actsites) + count(data.groups);
-  // The larger strategy's tables: a 16-bit species index per individual and two stamps
-  // per species, or the room of each sample; the group of each sample and the row.
-  const std::size_t tables = std::max(2 * count(data.totind) + 8 * count(data.actspp), 8 * count(data.actsites)) +
-                             4 * count(data.actsites) + 4 * columns;
-  // Each worker keeps up to four chunks of rows of at most 11 characters a count.
-  const std::size_t chunks = 4 * static_cast<std::size_t>(chunk_iterations) * (11 * columns + 1);
-  return tables + chunks;
+void check_classic(const DataSet& data) {
+  const auto refuse = [](const std::string& what, std::int64_t most, std::int64_t has) {
+    throw RunError(RunError::Problem::classic_limits,
+                   "ERROR: the classic method places at most " + std::to_string(most) + " " + what +
+                       ", as richnull does; the data set has " + std::to_string(has) +
+                       ". The fast method takes it.\nProgram terminated.");
+  };
+  if (data.actsites > interactive_limits.samples) refuse("samples", interactive_limits.samples, data.actsites);
+  if (data.actspp > interactive_limits.species) refuse("species", interactive_limits.species, data.actspp);
+  if (data.totind > interactive_limits.individuals) {
+    refuse("individuals", interactive_limits.individuals, data.totind);
+  }
 }
 
 bool run_placements(const DataSet& data, const RunRequest& request, const RowSink& sink) {

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "data/dataset.h"
 #include "results/results.h"
+#include "sampling/fast_sampler.h"
 #include "sampling/parts.h"
 
 namespace richnull::sampling {
@@ -27,8 +29,11 @@ struct RunRequest {
   Method method = Method::fast;
   Seed seed;
   IterationRange range;
-  int threads = 1;  // the fast method's workers; the classic method runs on one
-  RowFormat format;  // how the row lines are laid out
+  int threads = 1;     // the fast method's workers; the classic method runs on one
+  RowFormat format{};  // how the row lines are laid out
+  // The fast method's strategy (plan_fast_run() chooses it within a memory budget);
+  // none: choose_strategy()'s.
+  std::optional<Strategy> strategy{};
 };
 
 // Where the rows of a run go.
@@ -48,8 +53,8 @@ struct RowSink {
 // std::bad_alloc when the working tables do not fit; both before sink.ready.
 bool run_placements(const DataSet& data, const RunRequest& request, const RowSink& sink);
 
-// The memory one worker of the fast method takes for the data set: its sampler's tables
-// and the chunks of rows it may have in flight.
-std::size_t fast_worker_bytes(const DataSet& data);
+// Throws RunError naming the limit when the data set is beyond what the classic method
+// places: the interactive program's limits.
+void check_classic(const DataSet& data);
 
 }  // namespace richnull::sampling

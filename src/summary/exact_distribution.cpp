@@ -24,11 +24,11 @@ const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
   return pmfs[at(found - sizes.begin())];
 }
 
-RichnessDistributions exact_distributions(const std::vector<std::int32_t>& abund,
+RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
                                           const std::vector<std::int64_t>& sizes) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
-  for (const std::int32_t a : abund) {
+  for (const std::int64_t a : abund) {
     if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
     if (a > 0) present.push_back(a);
     total += a;

@@ -35,7 +35,7 @@ struct RichnessDistributions {
 //
 // Throws std::invalid_argument for a negative abundance, for more than 2^31 - 1
 // individuals, or for a size below 0 or above the number of individuals.
-RichnessDistributions exact_distributions(const std::vector<std::int32_t>& abund,
+RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
                                           const std::vector<std::int64_t>& sizes);
 
 }  // namespace richnull::summary

@@ -21,10 +21,10 @@ std::size_t triangle(std::size_t k, std::size_t l, std::size_t distinct) {
 
 }  // namespace
 
-ExpectedRichness::ExpectedRichness(const std::vector<std::int32_t>& abund) {
+ExpectedRichness::ExpectedRichness(const std::vector<std::int64_t>& abund) {
   // The number of species with each abundance.
   std::map<std::int64_t, std::int64_t> species_per_abundance;
-  for (const std::int32_t a : abund) {
+  for (const std::int64_t a : abund) {
     totind_ += a;
     if (a > 0) ++species_per_abundance[a];  // a species without individuals is never present
   }

@@ -19,7 +19,7 @@ struct RichnessMoments {
 // the moments are kept per size, since samples of equal size are common.
 class ExpectedRichness {
  public:
-  explicit ExpectedRichness(const std::vector<std::int32_t>& abund);
+  explicit ExpectedRichness(const std::vector<std::int64_t>& abund);
 
   std::int64_t individuals() const { return totind_; }
   // Species with at least one individual: the most any sample or group can hold.

@@ -72,9 +72,9 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   const ProcessResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: richnull-batch [OPTIONS] DATAFILE [RESULTSFILE]"), std::string::npos) << help.out;
-  for (const char* option : {"--iterations", "--seed", "--method", "--threads", "--quiet", "--version", "--part",
-                             "--resume", "--format", "--sep", "--columns", "--groups", "--group-columns",
-                             "--write-data"}) {
+  for (const char* option :
+       {"--iterations", "--seed", "--method", "--threads", "--memory", "--quiet", "--version", "--part", "--resume",
+        "--format", "--sep", "--columns", "--groups", "--group-columns", "--write-data"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   for (const char* flag : {"--version", "-V"}) {
@@ -145,6 +145,10 @@ TEST_F(BatchProgram, UsageErrorsEndWithStatus2BeforeAnythingIsWritten) {
       // A plot is SVG, and its name says so.
       {"--plot", "plot.png", "data.txt", "results.txt"},
       {"--plot", "svg", "data.txt", "results.txt"},
+      {"--memory", "0", "data.txt", "results.txt"},
+      {"--memory", "2X", "data.txt", "results.txt"},
+      {"--memory", "-1G", "data.txt", "results.txt"},
+      {"--memory", "9000000000000T", "data.txt", "results.txt"},
   };
   for (const auto& args : cases) {
     const ProcessResult r = run(args);

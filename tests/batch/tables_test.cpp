@@ -219,7 +219,8 @@ TEST_F(TablePrograms, APlainResultsFileHasItsKeyBesideIt) {
 // Parts of a named .csv run join into the single run's file, and the summary read from
 // the parts, the second without a header, is the single file's.
 TEST_F(TablePrograms, NamedResultsInPartsJoinIntoTheSingleRunAndSummariseAlike) {
-  const std::vector<std::string> common = with({"-q", "-n", "300", "-s", "9", "--groups", "habitats.csv"}, layouts[0].args);
+  const std::vector<std::string> common =
+      with({"-q", "-n", "300", "-s", "9", "--groups", "habitats.csv"}, layouts[0].args);
   ASSERT_EQ(run(common, {"single.csv"}).status, 0);
   std::string joined;
   for (const char* part : {"1/2", "2/2"}) {
@@ -420,7 +421,8 @@ TEST_F(TablePrograms, TheClassicMethodSaysWhenATableHasTooManySpecies) {
       run({"-q", "-m", "classic", "-s", "-1", "--format", "sites-rows", "wide.csv", "out.txt"});
   EXPECT_EQ(classic.status, 1);
   EXPECT_EQ(classic.err,
-            "seed: -1\nthe classic method places at most 65536 species; this data set has 65537: use --method fast\n");
+            "seed: -1\nERROR: the classic method places at most 6000 species, as richnull does; the data set has "
+            "65537. The fast method takes it.\nProgram terminated.\n");
   const ProcessResult fast = run({"-q", "-n", "2", "-s", "1", "--format", "sites-rows", "wide.csv", "out.txt"});
   EXPECT_EQ(fast.status, 0) << fast.err;
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "data/reader.h"
-#include "sampling/methods.h"
+#include "sampling/fast_plan.h"
 #include "support/batch_in_process.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +18,12 @@ TEST(Threads, AreLimitedToTheCoresAndTheMemoryAndTheLimitIsSaid) {
   const richnull::testing::TempDir dir;
   const std::string data = dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
   std::istringstream text("samples 2 3 4\nspecies a 3 b 4\n");
-  const std::size_t worker = sampling::fast_worker_bytes(parse_data(text));
+  const DataSet parsed = parse_data(text);
+  // The permutation's tables, the strategy of this data set, and the sequential ones, a
+  // little smaller, which a budget too small for the permutation falls back to.
+  const auto worker = static_cast<std::uint64_t>(sampling::fast_thread_bytes(parsed, sampling::Strategy::permutation));
+  const auto sequential =
+      static_cast<std::uint64_t>(sampling::fast_thread_bytes(parsed, sampling::Strategy::sequential));
   const struct {
     int threads, cores;
     std::uint64_t memory;
@@ -29,16 +34,20 @@ TEST(Threads, AreLimitedToTheCoresAndTheMemoryAndTheLimitIsSaid) {
       {1, 8, 0, ""},
       // A quarter of the memory holds three workers' tables.
       {8, 8, 4 * 3 * worker + 7, "-j 8: 3 threads, as many as a quarter of the memory holds\n"},
-      {8, 8, 4 * worker / 2, "-j 8: 1 thread, as many as a quarter of the memory holds\n"},
+      {8, 8, 4 * sequential,
+       "note: the permutation strategy would need " + sampling::byte_count(static_cast<std::int64_t>(worker)) +
+           " per thread, more than the memory budget of " +
+           sampling::byte_count(static_cast<std::int64_t>(sequential)) + ": the sequential strategy is used\n" +
+           "-j 8: 1 thread, as many as a quarter of the memory holds\n"},
       {3, 8, 4 * 3 * worker, ""},
   };
-  const std::string expected = run_batch_in_process({"-q", "-n", "300", "-s", "5", "-j", "1", data, "-"}).out;
   for (const auto& c : cases) {
     const auto run = run_batch_in_process({"-q", "-n", "300", "-s", "5", "-j", std::to_string(c.threads), data, "-"},
                                           c.cores, c.memory);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "seed: 5\n" + c.note);
-    EXPECT_EQ(run.out, expected);
+    // The threads change nothing; the memory chooses the strategy.
+    EXPECT_EQ(run.out, run_batch_in_process({"-q", "-n", "300", "-s", "5", "-j", "1", data, "-"}, 1, c.memory).out);
   }
 }
 

@@ -55,14 +55,15 @@ const std::vector<Refused> refused = {
     {"SamplesMissing", "samples\n", "data file \"d.txt\" ends before the number of samples"},
     {"SamplesWord", "samples many\n", at1 + "\"many\" is not a number; expected the number of samples"},
     {"SamplesHex", "samples 0x10\n", at1 + "\"0x10\" is not a whole number; expected the number of samples"},
-    {"SamplesAbove700", "samples 701\n", at1 + "701 samples are more than the 700 the program takes"},
+    {"SamplesBeyond32Bits", "samples 2147483648\n",
+     at1 + "2147483648 samples are more than the 2147483647 the program takes"},
     {"SampleSizeFraction", "samples 2\n2.5 4\nspecies a 6\n",
      at2 + "\"2.5\" is not a whole number; expected the size of sample 1"},
     {"SampleSizeComma", "samples 2\n3 2,5\nspecies a 6\n",
      at2 + "\"2,5\" is not a whole number; expected the size of sample 2"},
     {"SampleSizeNegative", "samples 2 3 -4\n", at1 + "\"-4\" is negative; expected the size of sample 2"},
-    {"SampleSizeTooLarge", "samples 1\n99999999999\n",
-     at2 + "\"99999999999\" is too large; expected the size of sample 1"},
+    {"SampleSizeTooLarge", "samples 1\n99999999999999999999\n",
+     at2 + "\"99999999999999999999\" is too large; expected the size of sample 1"},
     {"SampleSizeMissing", "samples 2 5\n", "data file \"d.txt\" ends before the size of sample 2"},
     {"GroupsAboveSamples", "samples 2 1 1\ngroups 3 1 1 0\n", at2 + "3 groups are more than the 2 samples"},
     {"GroupSizeWord", "samples 2 1 1\ngroups 2 1 y\n", at2 + "\"y\" is not a number; expected the size of group 2"},
@@ -91,8 +92,9 @@ const std::vector<Refused> refused = {
      "data file \"d.txt\" ends before the abundance of species 2 (\"C\")"},
     {"TotalsDiffer", "samples 2 3 4\nspecies a 3 b 5\n",
      "data file \"d.txt\": the sample sizes add up to 7, the abundances to 8; the two must be equal"},
-    {"MoreIndividualsThanCanBePlaced", "samples 2 8000000 333334 species a 8333334",
-     "data file \"d.txt\": 8333334 individuals are more than the 8333333 the program can place"},
+    {"MoreIndividualsThanCanBePlaced", "samples 2 4611686018427387904 1 species a 4611686018427387904 b 1",
+     "data file \"d.txt\": 4611686018427387905 individuals are more than the 4611686018427387904 the program can "
+     "place"},
     // A file without white space (/dev/zero, a binary) ends at a cap.
     {"NoWhiteSpace", std::string(max_word_length + 10, '\0'),
      at1 + "a word longer than 65536 characters; is it a data file?"},
@@ -137,9 +139,9 @@ TEST(PreciseReader, AcceptsWhatThePlainReadingReadsTheSame) {
 // after the digits starts the next word, and a last name alone is no species.
 TEST(PreciseReader, ThePlainReadingOfTheSameFilesIsUnchanged) {
   std::istringstream fraction("samples 1 3\nspecies\nA 1\nB 2.7\n");
-  EXPECT_EQ(parse_data(fraction).abund, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(parse_data(fraction).abund, (std::vector<std::int64_t>{1, 2}));
   std::istringstream hex("samples 1 2\nspecies A 2 C 0x\n");
-  EXPECT_EQ(parse_data(hex).abund, (std::vector<std::int32_t>{2, 0}));
+  EXPECT_EQ(parse_data(hex).abund, (std::vector<std::int64_t>{2, 0}));
   std::istringstream unsampled("data species a 0");
   EXPECT_EQ(parse_data(unsampled).actsites, 0);
 }

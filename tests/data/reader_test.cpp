@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/limits.h"
+#include "data/run_error.h"
 #include "dialogue/run.h"
 #include "support/temp_dir.h"
 
@@ -196,25 +197,25 @@ TEST(Reader, ReadsSamplesAndSpeciesAndReportsThem) {
   const Read r = readtext("samples 2 3 4 species a 3 b 4");
   EXPECT_EQ(r.report, "2  species read from file.\ntotal abundance for all species combined is 7\n");
   EXPECT_EQ(r.data.actsites, 2);
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.totind2, 7);
   EXPECT_EQ(r.data.groups, 0);
   EXPECT_TRUE(r.data.sitegroup.empty());
   EXPECT_EQ(r.data.actspp, 2);
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.totind, 7);
 }
 
 TEST(Reader, ReadsGroupsAndOnlyTheSumsMustAgree) {
   const Read r = readtext("samples\n4 10 0 5 +5\ngroups 3\n1 0 2\nspecies\nPoa_annua 12\nCarex 0\n7 8\n");
   EXPECT_EQ(r.report, report(3, 20));
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{10, 0, 5, 5}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{10, 0, 5, 5}));
   EXPECT_EQ(r.data.groups, 3);
   EXPECT_EQ(r.data.sitegroup, (std::vector<std::int32_t>{1, 0, 2}));
   // Any word is a name, a number too.
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"Poa_annua", "Carex", "7"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{12, 0, 8}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{12, 0, 8}));
 }
 
 TEST(Reader, TheEndOfTheSpeciesSectionAddsNoSpecies) {
@@ -233,10 +234,10 @@ TEST(Reader, TheEndOfTheSpeciesSectionAddsNoSpecies) {
 TEST(Reader, NumbersEndWhereTheirDigitsEnd) {
   // The character after the digits starts the next word: here the labels and a name.
   const Read r = readtext("samples 2 3 4groups 1 2species a 3b 4");
-  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.tmpfill, (std::vector<std::int64_t>{3, 4}));
   EXPECT_EQ(r.data.sitegroup, (std::vector<std::int32_t>{2}));
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3, 4}));
 }
 
 TEST(Reader, AWordOtherThanGroupsIsReadAgainAsTheSpeciesLabel) {
@@ -245,7 +246,7 @@ TEST(Reader, AWordOtherThanGroupsIsReadAgainAsTheSpeciesLabel) {
   const Read r = readtext("samples 1 3\nspecies groups 3");
   EXPECT_EQ(r.data.groups, 0);
   EXPECT_EQ(names(r.data), (std::vector<std::string>{"groups"}));
-  EXPECT_EQ(r.data.abund, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(r.data.abund, (std::vector<std::int64_t>{3}));
 }
 
 TEST(Reader, WithoutSamplesTheFirstWordIsDroppedAndOnlyZeroTotalsPass) {
@@ -274,7 +275,7 @@ TEST(Reader, Accepts700SamplesWithTablesSizedFromTheData) {
   for (int i = 0; i < 700; ++i) text += " 1";
   const Read r = readtext(text + " species a 700");
   EXPECT_EQ(r.data.actsites, 700);
-  EXPECT_EQ(r.data.tmpfill, std::vector<std::int32_t>(700, 1));
+  EXPECT_EQ(r.data.tmpfill, std::vector<std::int64_t>(700, 1));
   EXPECT_EQ(r.data.totind2, 700);
 }
 
@@ -294,6 +295,61 @@ TEST(Reader, ReadsAt6000PairsAndIgnoresTheRest) {
 
 TEST(Reader, AcceptsTheMostIndividualsTheProgramCanPlace) {
   EXPECT_EQ(readtext("samples 2 8000000 333333 species a 8333332 b 1").report, report(2, 8333333));
+}
+
+// richnull-batch's reader: 64-bit sizes and abundances, more samples and species than the
+// interactive program takes; numbers beyond 2^62 cannot be read, sums beyond it are too
+// many individuals, whether they overflow 64 bits or not.
+DataSet parse_batch(const std::string& text) {
+  std::istringstream in(text);
+  return parse_data(in, Diagnosis::precise, "big.txt");
+}
+
+TEST(BatchReader, TakesCountsBeyond32BitsAndMoreSamplesAndSpecies) {
+  const DataSet big = parse_batch("samples 2 5000000000 4611686013427387904 species a 4611686018427387903 b 1");
+  EXPECT_EQ(big.tmpfill, (std::vector<std::int64_t>{5000000000, 4611686013427387904}));
+  EXPECT_EQ(big.abund, (std::vector<std::int64_t>{4611686018427387903, 1}));
+  EXPECT_EQ(big.totind, std::int64_t{1} << 62);
+  std::ostringstream shown;
+  check_data(big, shown, Diagnosis::precise, "big.txt");
+  EXPECT_EQ(shown.str(), report(2, std::int64_t{1} << 62));
+
+  std::string wide = "samples 701";
+  for (int i = 0; i < 701; ++i) wide += " 1";
+  wide += " species";
+  for (int i = 0; i < 6001; ++i) wide += " s " + std::to_string(i < 701 ? 1 : 0);
+  const DataSet many = parse_batch(wide);
+  EXPECT_EQ(many.actsites, 701);
+  EXPECT_EQ(many.actspp, 6001);
+}
+
+TEST(BatchReader, RefusesNumbersBeyond62BitsAndTooManyIndividuals) {
+  const std::string too_many = " more than the 4611686018427387904 the program can place";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"samples 1 4611686018427387905 species a 1",
+       "line 1: \"4611686018427387905\" is too large; expected the size of sample 1"},
+      {"samples 1 5 species a 4611686018427387905",
+       "line 1: \"4611686018427387905\" is too large; expected the abundance of species 1 (\"a\")"},
+      {"samples 3000000000 species", "line 1: 3000000000 samples are more than the 2147483647 the program takes"},
+      // Two sizes of 2^62 overflow a 64-bit sum; the reading stops at the second.
+      {"samples 2 4611686018427387904 4611686018427387904 species a 1",
+       ": the individuals add up to more than 9223372036854775807," + too_many},
+      {"samples 1 1 species a 4611686018427387904 b 4611686018427387904",
+       ": the individuals add up to more than 9223372036854775807," + too_many},
+      // Within 64 bits, the sum is checked after the report.
+      {"samples 2 4611686018427387904 1 species a 4611686018427387904 b 1",
+       ": 4611686018427387905 individuals are" + too_many},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      std::ostringstream shown;
+      check_data(parse_batch(text), shown, Diagnosis::precise, "big.txt");
+      ADD_FAILURE() << text;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what(), "data file \"big.txt\"" + (message.starts_with("line") ? ", " + message : message))
+          << text;
+    }
+  }
 }
 
 TEST(Reader, CarriageReturnsAndOtherWhiteSpaceReadLikeBlanks) {

@@ -48,11 +48,11 @@ TEST(TableData, PutsTheSamplesGroupByGroupAndCountsTheRichnessByHand) {
   EXPECT_EQ(made.table_sample, (std::vector<std::int32_t>{1, 3, 0, 2, 4}));
   const DataSet& data = made.data;
   EXPECT_EQ(data.actsites, 5);
-  EXPECT_EQ(data.tmpfill, (std::vector<std::int32_t>{3, 1, 3, 5, 0}));
+  EXPECT_EQ(data.tmpfill, (std::vector<std::int64_t>{3, 1, 3, 5, 0}));
   EXPECT_EQ(data.groups, 3);
   EXPECT_EQ(data.sitegroup, (std::vector<std::int32_t>{2, 2, 1}));
   EXPECT_EQ(data.actspp, 5);
-  EXPECT_EQ(data.abund, (std::vector<std::int32_t>{3, 4, 1, 4, 0}));
+  EXPECT_EQ(data.abund, (std::vector<std::int64_t>{3, 4, 1, 4, 0}));
   EXPECT_EQ(data.name.back().sppname, "e");
   EXPECT_EQ(data.totind, 12);
   EXPECT_EQ(data.totind2, 12);
@@ -64,7 +64,7 @@ TEST(TableData, WithoutGroupsKeepsTheTableOrder) {
   const CommunityTable table = sites_rows(transect);
   const TableData made = table_data(table, nullptr);
   EXPECT_EQ(made.sample_names, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
-  EXPECT_EQ(made.data.tmpfill, (std::vector<std::int32_t>{3, 3, 5, 1, 0}));
+  EXPECT_EQ(made.data.tmpfill, (std::vector<std::int64_t>{3, 3, 5, 1, 0}));
   EXPECT_EQ(made.data.groups, 0);
   EXPECT_EQ(made.observed, (std::vector<std::int32_t>{2, 1, 2, 1, 0}));
 }
@@ -79,20 +79,20 @@ TEST(TableData, PassesTheChecksOfEveryDataSet) {
 
 TEST(TableData, NamesASampleOrSpeciesBeyondWhatADataSetHolds) {
   try {
-    table_data(sites_rows(",a,b\np1,1,0\np2,2147483648,0\n"), nullptr);
+    table_data(sites_rows(",a,b\np1,1,0\np2,4611686018427387905,0\n"), nullptr);
     FAIL() << "accepted";
   } catch (const RunError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "t.csv:3:1: the sample \"p2\" holds 2147483648 individuals, more than a data set holds for one "
-              "sample (at most 2147483647)");
+              "t.csv:3:1: the sample \"p2\" holds 4611686018427387905 individuals, more than a data set holds "
+              "for one sample (at most 4611686018427387904)");
   }
   try {
-    table_data(sites_rows(",a,b\np1,2147483647,0\np2,1,0\n"), nullptr);
+    table_data(sites_rows(",a,b\np1,4611686018427387904,0\np2,1,0\n"), nullptr);
     FAIL() << "accepted";
   } catch (const RunError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "t.csv:1:2: the species \"a\" holds 2147483648 individuals, more than a data set holds for one "
-              "species (at most 2147483647)");
+              "t.csv:1:2: the species \"a\" holds 4611686018427387905 individuals, more than a data set holds "
+              "for one species (at most 4611686018427387904)");
   }
 }
 

@@ -31,14 +31,14 @@ DataSet goldendata() {
   data.abund = {11, 7, 6, 5, 4, 4, 3, 0};
   data.actspp = 8;
   for (const char* n : names) data.name.push_back({n});
-  for (const std::int32_t s : data.tmpfill) data.totind2 += s;
-  for (const std::int32_t a : data.abund) data.totind += a;
+  for (const std::int64_t s : data.tmpfill) data.totind2 += s;
+  for (const std::int64_t a : data.abund) data.totind += a;
   return data;
 }
 
 std::string datatext(const DataSet& data) {
   std::string text = "samples " + std::to_string(data.actsites) + "\n";
-  for (const std::int32_t s : data.tmpfill) text += std::to_string(s) + "\n";
+  for (const std::int64_t s : data.tmpfill) text += std::to_string(s) + "\n";
   text += "groups " + std::to_string(data.groups) + "\n";
   for (const std::int32_t g : data.sitegroup) text += std::to_string(g) + "\n";
   text += "species\n";

@@ -39,7 +39,7 @@ void expect_invariants(const DataSet& d, const std::vector<std::vector<std::int3
     }
     ASSERT_EQ(size, d.tmpfill[at(m)]) << "sample " << m;
     ASSERT_EQ(row.siterich[at(m)], rich) << "sample " << m;
-    ASSERT_LE(row.siterich[at(m)], std::min(d.tmpfill[at(m)], present));
+    ASSERT_LE(row.siterich[at(m)], std::min<std::int64_t>(d.tmpfill[at(m)], present));
   }
   std::int32_t start = 0;
   for (std::int32_t g = 0; g < d.groups; ++g) {
@@ -157,19 +157,19 @@ TEST(Placement, RefusesDataSetsItCannotPlace) {
   DataSet unequal = make_dataset({3, 2}, {4, 1});
   unequal.totind2 = 6;
   DataSet toomany = make_dataset({8333334}, {8333334});
-  DataSet toomanyspecies = make_dataset({65537}, std::vector<std::int32_t>(65537, 1));
+  DataSet toomanyspecies = make_dataset({65537}, std::vector<std::int64_t>(65537, 1));
   for (const DataSet* d : {&unequal, &toomany, &toomanyspecies}) {
     EXPECT_THROW(Placement{*d}, std::invalid_argument) << d->actspp << " species";
   }
-  EXPECT_NO_THROW(Placement{make_dataset({65536}, std::vector<std::int32_t>(65536, 1))});
+  EXPECT_NO_THROW(Placement{make_dataset({65536}, std::vector<std::int64_t>(65536, 1))});
 }
 
 // Exact expected richness of a random subset of n of the N individuals.
-double expectedrichness(const std::vector<std::int32_t>& abund, std::int64_t n) {
+double expectedrichness(const std::vector<std::int64_t>& abund, std::int64_t n) {
   std::int64_t total = 0;
-  for (const std::int32_t a : abund) total += a;
+  for (const std::int64_t a : abund) total += a;
   double e = 0;
-  for (const std::int32_t a : abund) {
+  for (const std::int64_t a : abund) {
     // C(N - a, n) / C(N, n) as a product of n ratios.
     long double absent = 1;
     for (std::int64_t i = 0; i < n; ++i) absent *= static_cast<long double>(total - a - i) / (total - i);

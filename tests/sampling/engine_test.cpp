@@ -40,5 +40,25 @@ TEST(UniformBelow, EveryValueIsEquallyLikely) {
   }
 }
 
+// The 128-bit map: every value below n, and the values spread evenly over eight equal
+// ranges, so that the high bits of a large n are as random as the low ones.
+TEST(UniformBelow64, SpreadsEvenlyUpToTheLargestCounts) {
+  for (const std::uint64_t n :
+       {std::uint64_t{8}, std::uint64_t{3} << 32 | 5, std::uint64_t{1} << 62, ~std::uint64_t{0} - 6}) {
+    Engine engine = chunk_engine(n, 64);
+    constexpr int count = 80000;
+    std::vector<double> seen(8, 0);
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t v = uniform_below_64(engine, n);
+      ASSERT_LT(v, n);
+      seen[static_cast<std::size_t>(v / (n / 8))] += 1;
+    }
+    const double expected = count / 8.0;
+    double statistic = 0;
+    for (const double s : seen) statistic += (s - expected) * (s - expected) / expected;
+    EXPECT_LT(statistic, testing::chisquarequantile(7, 4.753)) << n;
+  }
+}
+
 }  // namespace
 }  // namespace richnull::sampling

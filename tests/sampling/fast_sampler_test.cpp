@@ -110,7 +110,7 @@ TEST_P(FastSamplerShapes, EveryPlacementKeepsTheMarginsAndTalliesItsTable) {
       }
       ASSERT_EQ(filled, d.tmpfill[j]) << "sample " << j;
       ASSERT_EQ(row.siterich[j], present) << "sample " << j;
-      ASSERT_LE(row.siterich[j], std::min(d.tmpfill[j], d.actspp));
+      ASSERT_LE(row.siterich[j], std::min<std::int64_t>(d.tmpfill[j], d.actspp));
     }
     std::size_t site = 0;
     for (std::size_t g = 0; g < d.sitegroup.size(); ++g) {
@@ -181,15 +181,144 @@ TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
   }
 }
 
+// A data set beyond the interactive program's 700 samples whose individuals sit in the
+// first few: every distinct order of the individuals' species over the places of the
+// samples is equally likely, so enumerating them gives the exact distribution of the row.
+struct TinyCase {
+  const char* name;
+  std::vector<std::int64_t> sizes;  // of the first samples; the others, up to 701, are empty
+  std::vector<std::int32_t> groups;
+  std::vector<std::int64_t> abund;
+};
+
+void PrintTo(const TinyCase& c, std::ostream* os) { *os << c.name; }
+
+class SinglyAgainstEnumeration : public ::testing::TestWithParam<TinyCase> {};
+
+TEST_P(SinglyAgainstEnumeration, RowsHaveTheExactDistribution) {
+  const TinyCase& c = GetParam();
+  std::vector<std::int64_t> sizes = c.sizes;
+  sizes.resize(701, 0);
+  const DataSet data = testing::make_dataset(sizes, c.abund, c.groups);
+  ASSERT_TRUE(places_singly(data));
+
+  // The exact distribution: the species of each place, over every distinct order.
+  std::vector<std::int32_t> order;
+  for (std::size_t s = 0; s < c.abund.size(); ++s)
+    order.insert(order.end(), static_cast<std::size_t>(c.abund[s]), static_cast<std::int32_t>(s));
+  std::map<std::vector<std::int32_t>, double> exact;
+  double orders = 0;
+  do {
+    std::vector<std::int32_t> row;
+    std::size_t place = 0;
+    std::vector<std::vector<bool>> in_sample;
+    for (const std::int64_t size : c.sizes) {
+      std::vector<bool> present(c.abund.size(), false);
+      for (std::int64_t k = 0; k < size; ++k) present[static_cast<std::size_t>(order[place++])] = true;
+      row.push_back(static_cast<std::int32_t>(std::count(present.begin(), present.end(), true)));
+      in_sample.push_back(present);
+    }
+    std::size_t sample = 0;
+    for (const std::int32_t g : c.groups) {
+      std::vector<bool> present(c.abund.size(), false);
+      for (std::int32_t k = 0; k < g; ++k, ++sample) {
+        for (std::size_t s = 0; s < present.size(); ++s) {
+          if (sample < in_sample.size() && in_sample[sample][s]) present[s] = true;
+        }
+      }
+      row.push_back(static_cast<std::int32_t>(std::count(present.begin(), present.end(), true)));
+    }
+    exact[row] += 1;
+    orders += 1;
+  } while (std::next_permutation(order.begin(), order.end()));
+
+  FastSampler sampler(data, Strategy::sequential);
+  Engine engine = chunk_engine(2718, 28);
+  constexpr int iterations = 40000;
+  std::map<std::vector<std::int32_t>, double> seen;
+  RichnessRow row;
+  for (int i = 0; i < iterations; ++i) {
+    sampler.place(engine, row);
+    // The empty samples hold nothing; the row as the enumeration has it.
+    for (std::size_t j = c.sizes.size(); j < row.siterich.size(); ++j) ASSERT_EQ(row.siterich[j], 0);
+    std::vector<std::int32_t> key(row.siterich.begin(),
+                                  row.siterich.begin() + static_cast<std::ptrdiff_t>(c.sizes.size()));
+    key.insert(key.end(), row.grouprich.begin(), row.grouprich.end());
+    ASSERT_TRUE(exact.contains(key));
+    seen[key] += 1;
+  }
+  double statistic = 0;
+  for (const auto& [key, count] : exact) {
+    const double expected = iterations * count / orders;
+    const double observed = seen.contains(key) ? seen[key] : 0.0;
+    statistic += (observed - expected) * (observed - expected) / expected;
+  }
+  if (exact.size() > 1) {
+    EXPECT_LT(statistic, testing::chisquarequantile(static_cast<double>(exact.size() - 1), 4.753))
+        << exact.size() << " rows";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TinyDataSets, SinglyAgainstEnumeration,
+                         ::testing::Values(TinyCase{"three_samples_two_groups", {2, 1, 3}, {2, 1}, {2, 1, 1, 2}},
+                                           TinyCase{"room_left_in_one_sample", {4, 1, 2}, {3}, {3, 1, 1, 1, 1}},
+                                           TinyCase{"an_empty_sample_between", {2, 0, 2, 1}, {2, 2}, {1, 1, 2, 0, 1}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The same placements with and without the individual draws: a data set of 700 samples,
+// within the interactive program's limits, goes sample by sample; with a 701st empty
+// sample, which takes nothing, its rare species go one individual at a time. Every
+// column's richness and the cells of a rare and a common species must have one
+// distribution, by chi-square tests of homogeneity at the 1e-6 level.
+TEST(PlacesSingly, AgreesWithTheDrawsSampleBySample) {
+  std::vector<std::int64_t> sizes;
+  for (int j = 0; j < 700; ++j) sizes.push_back(1 + j % 4);
+  const std::vector<std::int64_t> abund{1000, 400, 200, 50, 20, 6, 3, 2, 1, 1, 0, 67};
+  const DataSet plain = testing::make_dataset(sizes, abund, {350, 350});
+  sizes.push_back(0);
+  const DataSet singly = testing::make_dataset(sizes, abund, {350, 350});
+  ASSERT_FALSE(places_singly(plain));
+  ASSERT_TRUE(places_singly(singly));
+
+  constexpr int iterations = 8000;
+  // Columns: the richness of samples 1, 2, 3, 7 and 699 and of both groups; then the
+  // individuals of species 3 (50) and 7 (2) in samples 3 and 698.
+  const auto collect = [&](const DataSet& data, std::uint64_t seed) {
+    FastSampler sampler(data, Strategy::sequential);
+    Engine engine = chunk_engine(seed, 0);
+    std::vector<std::map<std::int64_t, double>> columns(11);
+    RichnessRow row;
+    std::map<std::pair<std::size_t, std::size_t>, std::int64_t> cells;
+    for (int i = 0; i < iterations; ++i) {
+      cells.clear();
+      sampler.place(engine, row, [&](std::size_t s, std::size_t j, std::int64_t count) { cells[{s, j}] += count; });
+      std::size_t c = 0;
+      for (const std::size_t j : {1U, 2U, 3U, 7U, 699U}) columns[c++][row.siterich[j]] += 1;
+      for (const std::int32_t g : row.grouprich) columns[c++][g] += 1;
+      for (const std::size_t s : {3U, 7U}) {
+        for (const std::size_t j : {3U, 698U}) columns[c++][cells[{s, j}]] += 1;
+      }
+    }
+    return columns;
+  };
+  const auto by_samples = collect(plain, 31);
+  const auto by_individuals = collect(singly, 32);
+  for (std::size_t c = 0; c < by_samples.size(); ++c) {
+    const testing::ChiSquare test = testing::homogeneity(by_samples[c], by_individuals[c]);
+    ASSERT_GE(test.df, 1) << "column " << c;
+    EXPECT_LT(test.statistic, testing::chisquarequantile(test.df, 4.753)) << "column " << c << ", df " << test.df;
+  }
+}
+
 TEST(ChooseStrategy, ManyIndividualsOverFewSamplesGoSequentialAndFewIndividualsGoByPermutation) {
   // 20 samples of 50000 individuals of 100 species: shuffling a million individuals
   // costs far more than 2000 hypergeometric draws.
-  std::vector<std::int32_t> abund(100, 10000);
-  EXPECT_EQ(choose_strategy(testing::make_dataset(std::vector<std::int32_t>(20, 50000), abund)), Strategy::sequential);
+  std::vector<std::int64_t> abund(100, 10000);
+  EXPECT_EQ(choose_strategy(testing::make_dataset(std::vector<std::int64_t>(20, 50000), abund)), Strategy::sequential);
   // 700 samples of 2 individuals of 1400 species of 1: one draw per individual beats a
   // hypergeometric draw for nearly every species and sample.
   EXPECT_EQ(
-      choose_strategy(testing::make_dataset(std::vector<std::int32_t>(700, 2), std::vector<std::int32_t>(1400, 1))),
+      choose_strategy(testing::make_dataset(std::vector<std::int64_t>(700, 2), std::vector<std::int64_t>(1400, 1))),
       Strategy::permutation);
 }
 

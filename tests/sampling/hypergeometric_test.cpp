@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Urns, Hypergeometric,
                              // Ratio of uniforms: small and large means, both symmetries, a huge urn.
                              Urn{40, 60, 30}, Urn{60, 40, 70}, Urn{20, 9980, 5000}, Urn{500, 500, 500},
                              Urn{200000, 800000, 300000}, Urn{3000000, 5000000, 16},
+                             // Urns beyond 2^32 items: item by item from whole outputs, and by ratio of uniforms.
+                             Urn{3, 6000000000, 5}, Urn{5000000000, 4000000000, 7}, Urn{3000000000, 5000000000, 100000},
                              // Degenerate urns: nothing drawn, everything drawn, nothing or everything marked.
                              Urn{10, 10, 0}, Urn{10, 10, 20}, Urn{0, 30, 12}, Urn{30, 0, 12}));
 

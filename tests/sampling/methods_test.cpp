@@ -68,14 +68,22 @@ TEST(RunPlacements, FastRowsAreTheSameForAnyNumberOfThreads) {
   for (const auto& shape : {testing::test_shapes()[0], testing::test_shapes()[5]}) {
     SCOPED_TRACE(shape.name);
     const std::int64_t iterations = 20 * chunk_iterations + 17;
-    const std::string one = rows_of(shape.data, {Method::fast, seeds(424242, 0), {0, iterations}, 1, {}});
+    const std::string one =
+        rows_of(shape.data, {.method = Method::fast, .seed = seeds(424242, 0), .range = {0, iterations}, .threads = 1});
     EXPECT_EQ(lines(one), static_cast<std::size_t>(iterations));
     for (const int threads : {2, 3, 8}) {
-      EXPECT_EQ(rows_of(shape.data, {Method::fast, seeds(424242, 0), {0, iterations}, threads, {}}), one) << threads;
+      EXPECT_EQ(
+          rows_of(shape.data,
+                  {.method = Method::fast, .seed = seeds(424242, 0), .range = {0, iterations}, .threads = threads}),
+          one)
+          << threads;
     }
     // A shorter run is the beginning of a longer one.
-    EXPECT_EQ(rows_of(shape.data, {Method::fast, seeds(424242, 0), {0, 100}, 2, {}}), line_range(one, 0, 100));
-    EXPECT_NE(rows_of(shape.data, {Method::fast, seeds(424243, 0), {0, iterations}, 2, {}}), one);
+    EXPECT_EQ(rows_of(shape.data, {.method = Method::fast, .seed = seeds(424242, 0), .range = {0, 100}, .threads = 2}),
+              line_range(one, 0, 100));
+    EXPECT_NE(
+        rows_of(shape.data, {.method = Method::fast, .seed = seeds(424243, 0), .range = {0, iterations}, .threads = 2}),
+        one);
   }
 }
 
@@ -94,21 +102,35 @@ TEST(RunPlacements, ARangeIsThatStretchOfTheWholeRun) {
   };
   for (const Method method : {Method::fast, Method::classic}) {
     const Seed seed = seeds(77, -1781567750);
-    const std::string whole = rows_of(data, {method, seed, {0, iterations}, 2, {}});
+    const std::string whole = rows_of(data, {.method = method, .seed = seed, .range = {0, iterations}, .threads = 2});
     ASSERT_EQ(lines(whole), static_cast<std::size_t>(iterations));
     for (const IterationRange& range : ranges) {
       for (const int threads : {1, 3}) {
-        EXPECT_EQ(rows_of(data, {method, seed, range, threads, {}}), line_range(whole, range.first, range.end))
+        EXPECT_EQ(rows_of(data, {.method = method, .seed = seed, .range = range, .threads = threads}),
+                  line_range(whole, range.first, range.end))
             << (method == Method::fast ? "fast " : "classic ") << range.first << "-" << range.end << " on " << threads;
       }
     }
   }
 }
 
+// A request that names the fast method's strategy gets that strategy's rows; without one
+// the run takes the strategy the data set suggests.
+TEST(RunPlacements, TheRequestsStrategyIsTheOneUsed) {
+  const DataSet data = testing::test_shapes()[5].data;
+  RunRequest request{.method = Method::fast, .seed = seeds(99, 0), .range = {0, 3 * chunk_iterations}, .threads = 2};
+  const std::string suggested = rows_of(data, request);
+  request.strategy = choose_strategy(data);
+  EXPECT_EQ(rows_of(data, request), suggested);
+  request.strategy = *request.strategy == Strategy::sequential ? Strategy::permutation : Strategy::sequential;
+  EXPECT_NE(rows_of(data, request), suggested);
+}
+
 TEST(RunPlacements, StopsWhenTheSinkRefusesAndPassesOnWhatReadyThrows) {
   const DataSet data = testing::test_shapes()[0].data;
   for (const Method method : {Method::fast, Method::classic}) {
-    const RunRequest request{method, seeds(1, -5), {0, 1000 * chunk_iterations}, 2, {}};
+    const RunRequest request{
+        .method = method, .seed = seeds(1, -5), .range = {0, 1000 * chunk_iterations}, .threads = 2};
     int calls = 0;
     RowSink stopping;
     stopping.take = [&](std::string_view, std::int64_t) { return ++calls < 3; };

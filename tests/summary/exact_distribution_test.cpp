@@ -42,10 +42,10 @@ std::vector<std::int64_t> every_size(std::int64_t total) {
 
 // counts[n][r]: the subsets of n individuals that hold r species, from every choice of
 // x_s individuals of each species s, which C(a_s, x_s) subsets make.
-std::vector<std::vector<Wide>> enumerate_subsets(const std::vector<std::int32_t>& abund) {
+std::vector<std::vector<Wide>> enumerate_subsets(const std::vector<std::int64_t>& abund) {
   std::vector<std::int32_t> present;
-  for (const std::int32_t a : abund) {
-    if (a > 0) present.push_back(a);
+  for (const std::int64_t a : abund) {
+    if (a > 0) present.push_back(static_cast<std::int32_t>(a));
   }
   const std::int64_t total = std::accumulate(present.begin(), present.end(), std::int64_t{0});
   std::vector<std::vector<Wide>> counts(static_cast<std::size_t>(total) + 1, std::vector<Wide>(present.size() + 1));
@@ -69,7 +69,7 @@ std::vector<std::vector<Wide>> enumerate_subsets(const std::vector<std::int32_t>
 
 struct Community {
   const char* name;
-  std::vector<std::int32_t> abund;
+  std::vector<std::int64_t> abund;
 };
 
 void PrintTo(const Community& community, std::ostream* out) { *out << community.name; }
@@ -77,7 +77,7 @@ void PrintTo(const Community& community, std::ostream* out) { *out << community.
 class SmallCommunities : public ::testing::TestWithParam<Community> {};
 
 TEST_P(SmallCommunities, MatchEveryEnumeratedSubsetAtEverySize) {
-  const std::vector<std::int32_t>& abund = GetParam().abund;
+  const std::vector<std::int64_t>& abund = GetParam().abund;
   const auto counts = enumerate_subsets(abund);
   const auto total = static_cast<std::int64_t>(counts.size()) - 1;
   const RichnessDistributions exact = exact_distributions(abund, every_size(total));
@@ -98,14 +98,14 @@ TEST_P(SmallCommunities, MatchEveryEnumeratedSubsetAtEverySize) {
 INSTANTIATE_TEST_SUITE_P(
     Enumerated, SmallCommunities,
     ::testing::Values(Community{"mixed", {1, 2, 3, 4, 6, 4}}, Community{"repeated", {5, 5, 5, 1}},
-                      Community{"one_species", {16}}, Community{"singletons", std::vector<std::int32_t>(9, 1)},
+                      Community{"one_species", {16}}, Community{"singletons", std::vector<std::int64_t>(9, 1)},
                       Community{"with_empty_species", {0, 3, 0, 5, 1}}, Community{"one_dominant", {20, 1, 1, 2}},
-                      Community{"many_pairs", std::vector<std::int32_t>(10, 2)},
+                      Community{"many_pairs", std::vector<std::int64_t>(10, 2)},
                       Community{"uneven", {9, 1, 1, 2, 7, 3, 2}}),
     [](const ::testing::TestParamInfo<Community>& param) { return std::string(param.param.name); });
 
 // Mean and variance against the closed forms, and the total probability, at each size.
-void expect_moments(const std::vector<std::int32_t>& abund, const std::vector<std::int64_t>& sizes) {
+void expect_moments(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
   ExpectedRichness closed(abund);
   const RichnessDistributions exact = exact_distributions(abund, sizes);
   for (const std::int64_t n : sizes) {
@@ -130,12 +130,12 @@ TEST(ExactDistribution, HasTheClosedFormMomentsOfTheExamplesAtEverySize) {
 }
 
 TEST(ExactDistribution, HasTheClosedFormMomentsOfEdgeCommunities) {
-  std::vector<std::int32_t> dominant(40, 1);
+  std::vector<std::int64_t> dominant(40, 1);
   dominant.push_back(3000);
-  std::vector<std::int32_t> with_empty{0, 7, 0, 0, 120, 33, 0, 1, 1, 56};
+  std::vector<std::int64_t> with_empty{0, 7, 0, 0, 120, 33, 0, 1, 1, 56};
   const Community communities[] = {
       {"one_species", {500}},
-      {"singletons", std::vector<std::int32_t>(300, 1)},
+      {"singletons", std::vector<std::int64_t>(300, 1)},
       {"one_dominant", dominant},
       {"with_empty_species", with_empty},
   };
@@ -149,7 +149,7 @@ TEST(ExactDistribution, HasTheClosedFormMomentsOfEdgeCommunities) {
 
 // 50 species of 400 individuals: most of each distribution lies far below 1e-300.
 TEST(ExactDistribution, DropsOnlyWhatLiesBelowTheUnderflowOfLargeData) {
-  const std::vector<std::int32_t> abund(50, 400);
+  const std::vector<std::int64_t> abund(50, 400);
   const std::vector<std::int64_t> sizes{10, 200, 1000, 5000, 19990};
   expect_moments(abund, sizes);
   const RichnessDistributions exact = exact_distributions(abund, sizes);
@@ -216,7 +216,7 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
 }
 
 TEST(ExactDistribution, GivesEachDistinctSizeOnceAndRefusesImpossibleOnes) {
-  const std::vector<std::int32_t> abund{3, 0, 2};
+  const std::vector<std::int64_t> abund{3, 0, 2};
   const RichnessDistributions exact = exact_distributions(abund, {4, 1, 4, 0});
   EXPECT_EQ(exact.species, 2);
   EXPECT_EQ(exact.sizes, (std::vector<std::int64_t>{0, 1, 4}));

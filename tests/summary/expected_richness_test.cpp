@@ -22,12 +22,12 @@ struct ExactMoments {
 
 // Every subset of the individuals, one bit each, tallied by brute force: the moments of
 // richness for each subset size.
-std::vector<ExactMoments> enumeratesubsets(const std::vector<std::int32_t>& abund) {
+std::vector<ExactMoments> enumeratesubsets(const std::vector<std::int64_t>& abund) {
   std::vector<std::uint32_t> speciesmask;  // the individuals of each species
   int total = 0;
-  for (const std::int32_t a : abund) {
+  for (const std::int64_t a : abund) {
     speciesmask.push_back(((1U << a) - 1U) << total);
-    total += a;
+    total += static_cast<int>(a);
   }
   const auto sizes = static_cast<std::size_t>(total) + 1;
   std::vector<std::int64_t> subsets(sizes, 0);
@@ -60,9 +60,9 @@ Wide binomial(std::int64_t n, std::int64_t k) {
 }
 
 // Species of each abundance (zero abundances left out: they are never present).
-std::map<std::int64_t, std::int64_t> speciesbyabundance(const std::vector<std::int32_t>& abund) {
+std::map<std::int64_t, std::int64_t> speciesbyabundance(const std::vector<std::int64_t>& abund) {
   std::map<std::int64_t, std::int64_t> counts;
-  for (const std::int32_t a : abund) {
+  for (const std::int64_t a : abund) {
     if (a > 0) ++counts[a];
   }
   return counts;
@@ -71,7 +71,7 @@ std::map<std::int64_t, std::int64_t> speciesbyabundance(const std::vector<std::i
 // The hypergeometric moments as exact fractions over C(N, n): with X the number of
 // absent species, E X = sum_s C(N - a_s, n) / C(N, n) and
 // E X^2 = [sum_s C(N - a_s, n) + sum_{s != t} C(N - a_s - a_t, n)] / C(N, n).
-ExactMoments exactbinomials(const std::vector<std::int32_t>& abund, std::int64_t size) {
+ExactMoments exactbinomials(const std::vector<std::int64_t>& abund, std::int64_t size) {
   const std::int64_t total = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
   const Wide all = binomial(total, size);
   Wide absent = 0;
@@ -110,7 +110,7 @@ void expectvariance(double sd, long double variance, const std::string& what) {
 
 struct SmallCase {
   const char* name;
-  std::vector<std::int32_t> abund;
+  std::vector<std::int64_t> abund;
 };
 
 void PrintTo(const SmallCase& small, std::ostream* out) { *out << small.name; }
@@ -118,7 +118,7 @@ void PrintTo(const SmallCase& small, std::ostream* out) { *out << small.name; }
 class SmallDataSets : public ::testing::TestWithParam<SmallCase> {};
 
 TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {
-  const std::vector<std::int32_t>& abund = GetParam().abund;
+  const std::vector<std::int64_t>& abund = GetParam().abund;
   ExpectedRichness exact(abund);
   const std::vector<ExactMoments> enumerated = enumeratesubsets(abund);
   ASSERT_EQ(static_cast<std::int64_t>(enumerated.size()), exact.individuals() + 1);
@@ -144,14 +144,14 @@ TEST_P(SmallDataSets, AgreeWithEveryEnumeratedSubsetAtEverySize) {
 INSTANTIATE_TEST_SUITE_P(
     Enumerated, SmallDataSets,
     ::testing::Values(SmallCase{"mixed", {1, 2, 3, 4, 6, 4}}, SmallCase{"repeated", {5, 5, 5, 1}},
-                      SmallCase{"one_species", {16}}, SmallCase{"all_singletons", std::vector<std::int32_t>(14, 1)},
+                      SmallCase{"one_species", {16}}, SmallCase{"all_singletons", std::vector<std::int64_t>(14, 1)},
                       SmallCase{"with_empty_species", {0, 3, 0, 5, 1}},
-                      SmallCase{"pairs", std::vector<std::int32_t>(8, 2)}, SmallCase{"no_individuals", {0, 0}}),
+                      SmallCase{"pairs", std::vector<std::int64_t>(8, 2)}, SmallCase{"no_individuals", {0, 0}}),
     [](const ::testing::TestParamInfo<SmallCase>& param) { return std::string(param.param.name); });
 
 TEST(ExpectedRichness, AgreesWithExactBinomialFractionsOnLargerData) {
   // 60 individuals: C(60, 30)^2 still fits the 128-bit numerator.
-  const std::vector<std::int32_t> abund{1, 1, 1, 1, 2, 2, 3, 4, 5, 7, 9, 12, 12};
+  const std::vector<std::int64_t> abund{1, 1, 1, 1, 2, 2, 3, 4, 5, 7, 9, 12, 12};
   ExpectedRichness exact(abund);
   ASSERT_EQ(exact.individuals(), 60);
   for (const std::int64_t size : {1, 2, 7, 19, 30, 41, 55, 59, 60}) {
@@ -163,19 +163,19 @@ TEST(ExpectedRichness, AgreesWithExactBinomialFractionsOnLargerData) {
 }
 
 // The program's largest data set: 6000 species, 8333333 individuals.
-std::vector<std::int32_t> largestdataset() {
-  std::vector<std::int32_t> abund(3000, 1);
+std::vector<std::int64_t> largestdataset() {
+  std::vector<std::int64_t> abund(3000, 1);
   abund.insert(abund.end(), 1500, 2);
   abund.insert(abund.end(), 1000, 7);
   abund.insert(abund.end(), 497, 300);
   abund.insert(abund.end(), {150000, 200000});
   const std::int64_t sofar = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
-  abund.push_back(static_cast<std::int32_t>(8333333 - sofar));
+  abund.push_back(8333333 - sofar);
   return abund;
 }
 
 TEST(ExpectedRichness, KeepsItsDigitsForTheLargestDataSet) {
-  const std::vector<std::int32_t> abund = largestdataset();
+  const std::vector<std::int64_t> abund = largestdataset();
   ExpectedRichness exact(abund);
   ASSERT_EQ(exact.individuals(), 8333333);
   ASSERT_EQ(exact.species(), 6000);
@@ -206,7 +206,7 @@ long double missbyproduct(std::int64_t total, std::int64_t x, std::int64_t size)
 }
 
 TEST(ExpectedRichness, AgreesWithAnExtendedPrecisionProductAtMidSizesOfTheLargestDataSet) {
-  const std::vector<std::int32_t> abund = largestdataset();
+  const std::vector<std::int64_t> abund = largestdataset();
   const auto counts = speciesbyabundance(abund);
   ExpectedRichness exact(abund);
   for (const std::int64_t size : {1000, 20000, 100000}) {

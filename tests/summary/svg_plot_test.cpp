@@ -98,11 +98,11 @@ struct ManyColumns {
 };
 
 ManyColumns many_columns(std::int32_t samples, std::int32_t groups) {
-  std::vector<std::int32_t> sizes;
+  std::vector<std::int64_t> sizes;
   for (std::int32_t i = 0; i < samples; ++i) sizes.push_back(1 + i % 40);
   const std::int64_t total = std::accumulate(sizes.begin(), sizes.end(), std::int64_t{0});
-  std::vector<std::int32_t> abund(20, static_cast<std::int32_t>(total / 20));
-  abund[0] += static_cast<std::int32_t>(total % 20);
+  std::vector<std::int64_t> abund(20, total / 20);
+  abund[0] += total % 20;
   const DataSet data =
       testing::make_dataset(sizes, abund, std::vector<std::int32_t>(static_cast<std::size_t>(groups), 2));
   const std::vector<RichnessColumn> columns = richness_columns(data);

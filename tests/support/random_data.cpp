@@ -6,7 +6,7 @@
 
 namespace richnull::testing {
 
-DataSet make_dataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
+DataSet make_dataset(const std::vector<std::int64_t>& tmpfill, const std::vector<std::int64_t>& abund,
                      const std::vector<std::int32_t>& sitegroup) {
   DataSet d;
   d.actsites = static_cast<std::int32_t>(tmpfill.size());
@@ -26,8 +26,8 @@ namespace {
 
 // Spreads total over n cells at random; with zeros allowed some cells stay empty,
 // otherwise every cell gets at least one (total must then be at least n).
-std::vector<std::int32_t> spread(std::mt19937& rng, std::int32_t total, std::int32_t n, bool zeros) {
-  std::vector<std::int32_t> cells(static_cast<std::size_t>(n), zeros ? 0 : 1);
+std::vector<std::int64_t> spread(std::mt19937& rng, std::int32_t total, std::int32_t n, bool zeros) {
+  std::vector<std::int64_t> cells(static_cast<std::size_t>(n), zeros ? 0 : 1);
   std::int32_t left = zeros ? total : total - n;
   // Uneven weights, as in real data: a few common, many rare.
   std::vector<double> weights(cells.size());

@@ -10,7 +10,7 @@ namespace richnull::testing {
 
 // A data set built in code, as the reader would have left it: the sample sizes and the
 // abundances add up to the same total, and the groups fit the samples.
-DataSet make_dataset(const std::vector<std::int32_t>& tmpfill, const std::vector<std::int32_t>& abund,
+DataSet make_dataset(const std::vector<std::int64_t>& tmpfill, const std::vector<std::int64_t>& abund,
                      const std::vector<std::int32_t>& sitegroup = {});
 
 // A random data set of the given shape: total individuals spread over samples and species

@@ -44,7 +44,7 @@ inline std::vector<Moments> exactmoments(const DataSet& data) {
     return Moments{static_cast<double>(mean), static_cast<double>(variance)};
   };
   std::vector<Moments> columns;
-  for (const std::int32_t size : data.tmpfill) columns.push_back(moments(size));
+  for (const std::int64_t size : data.tmpfill) columns.push_back(moments(size));
   std::size_t site = 0;
   for (const std::int32_t groupsize : data.sitegroup) {
     std::int64_t n = 0;
