@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -82,15 +83,19 @@ std::vector<RoleFile> input_files(const BatchOptions& options) {
 
 std::vector<RoleFile> output_files(const BatchOptions& options) {
   std::vector<RoleFile> files;
-  if (!options.summary.reuse) files.push_back({"results file", options.results_file});
-  if (!options.summary.summary_file.empty()) files.push_back({"summary file", options.summary.summary_file});
-  if (!options.summary.plot_file.empty()) files.push_back({"plot file", options.summary.plot_file});
+  const SummaryOptions& summary = options.summary;
+  if (!summary.reuse && !summary.exact_only) files.push_back({"results file", options.results_file});
+  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
+  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
+  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
+  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
   return files;
 }
 
-// The seed line that repeats the run; a run that reuses its results draws nothing.
+// The seed line that repeats the run; a run that reuses its results, or makes no
+// placements, draws nothing.
 void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& err) {
-  if (options.summary.reuse) return;
+  if (options.summary.reuse || options.summary.exact_only) return;
   if (options.method == Method::classic) {
     err << "seed: " << seed.classic << '\n' << std::flush;
   } else {
@@ -121,10 +126,21 @@ void run(const BatchOptions& given, const Seed& seed, const BatchConsole& consol
   const DataSet data = read_data_set(given, console.err);
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
-  if (!options.summary.reuse) write_placements(options, seed, console, data);
-  if (options.summary.wanted()) {
-    write_summary(options.summary, options.results_file, data, options.threads, console.out);
-  }
+  if (!options.summary.reuse && !options.summary.exact_only) write_placements(options, seed, console, data);
+  if (!options.summary.wanted() && !options.summary.exact_tables_wanted()) return;
+  // The exact pass counts species; its bar, like the placements', only on a terminal.
+  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
+  std::optional<ProgressBar> progress;
+  const double start = show_progress ? console.seconds() : 0.0;
+  std::int64_t species = 0;
+  const summary::PassProgress hear = [&](std::int64_t done, std::int64_t total) {
+    if (!progress) progress.emplace(console.err, total, "species");
+    species = total;
+    progress->update(done, console.seconds() - start);
+  };
+  write_summary(options.summary, options.results_file, data, options.threads, console.out,
+                show_progress ? hear : summary::PassProgress{});
+  if (progress) progress->finish(species, console.seconds() - start);
 }
 
 // Words the command line had no place for: an unknown option is named with the nearest

@@ -53,8 +53,8 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
 
 void add_batch_options(CLI::App& app, BatchOptions& options) {
   app.add_option("DATAFILE", options.data_file, "Data file, in the format richnull reads")->required();
-  app.add_option("RESULTSFILE", options.results_file, "Results file to create or empty; - for standard output")
-      ->required();
+  // Required unless --exact-only, which the summary options check.
+  app.add_option("RESULTSFILE", options.results_file, "Results file to create or empty; - for standard output");
   app.add_option("-n,--iterations", options.iterations, "Number of random placements")
       ->type_name("N")
       ->check(decimal)

@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "data/run_error.h"
 #include "results/richness_files.h"
+#include "summary/exact_summary.h"
+#include "summary/exact_tables.h"
 #include "summary/expected_richness.h"
 #include "summary/summary_table.h"
 #include "summary/svg_plot.h"
@@ -58,31 +61,100 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
       ->check(svg_name);
   app.add_flag("--reuse", options.reuse,
                "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
+  app.add_flag("--no-exact", options.no_exact, "Leave the exact distribution's columns out of the summary");
+  app.add_flag("--exact-only", options.exact_only,
+               "No placements: the summary and the plot from the exact distribution alone; RESULTSFILE is left out");
+  app.add_option("--pmf", options.pmf_file,
+                 "The exact distribution of every column as a long tab-separated table; - for standard output")
+      ->type_name("FILE");
+  app.add_option("--curve", options.curve_file,
+                 "The exact mean, sd and quantiles of richness over a grid of sizes; - for standard output")
+      ->type_name("FILE");
+  app.add_option("--curve-points", options.curve_points, "Sizes spread from 0 to all individuals on the curve")
+      ->type_name("K")
+      ->check(CLI::Range(std::int64_t{2}, std::int64_t{100000}).description(""))
+      ->capture_default_str();
   // The checks that tie options together, once the whole command line is known.
   app.callback([&options, &results_file] {
-    if (!options.observed_file.empty() && !options.wanted()) {
-      throw CLI::ValidationError("--observed", "needs --summary or --plot");
+    if (options.exact_only) {
+      if (!results_file.empty()) {
+        throw CLI::ValidationError("RESULTSFILE", "--exact-only makes no placements and reads none: leave it out");
+      }
+      if (options.reuse) throw CLI::ValidationError("--exact-only", "cannot be given with --reuse");
+      if (!options.wanted() && !options.exact_tables_wanted()) {
+        throw CLI::ValidationError("--exact-only", "needs --summary, --plot, --pmf or --curve");
+      }
+    } else if (results_file.empty()) {
+      throw CLI::RequiredError("RESULTSFILE");
     }
-    if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
-    if (options.wanted() && results_file == "-") {
-      throw CLI::ValidationError("RESULTSFILE",
-                                 "--summary and --plot read the results file back: it cannot be - for standard output");
+    if (options.no_exact && (options.exact_only || options.exact_tables_wanted())) {
+      throw CLI::ValidationError("--no-exact", "cannot be given with --exact-only, --pmf or --curve");
     }
     if (options.summary_file == "-" && options.plot_file == "-") {
       throw CLI::ValidationError("--plot", "the summary goes to standard output already");
     }
+    const int to_standard_output = (options.summary_file == "-") + (options.plot_file == "-") +
+                                   (options.pmf_file == "-") + (options.curve_file == "-");
+    if (to_standard_output > 1) {
+      throw CLI::ValidationError("--pmf, --curve", "only one output can go to standard output");
+    }
+    if (!options.observed_file.empty() && !options.wanted()) {
+      throw CLI::ValidationError("--observed", "needs --summary or --plot");
+    }
+    if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
+    if (options.reads_results() && results_file == "-") {
+      throw CLI::ValidationError("RESULTSFILE",
+                                 "--summary and --plot read the results file back: it cannot be - for standard output");
+    }
   });
 }
 
-void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
-                   std::ostream& out) {
-  summary::ExpectedRichness exact(data.abund);
-  const std::vector<RichnessColumn> columns = richness_columns(data);
-  const ResultsTally tally = read_results_file(results_file, columns, exact.species());
+namespace {
+
+// The column sizes, and the curve's when it is asked for: one pass serves them all.
+std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::vector<RichnessColumn>& columns,
+                                      std::int64_t total) {
+  if (!options.curve_file.empty()) return summary::curve_sizes(columns, total, options.curve_points);
+  std::vector<std::int64_t> sizes;
+  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
+  return sizes;
+}
+
+std::vector<summary::SummaryLine> summary_lines(const SummaryOptions& options, const std::string& results_file,
+                                                const std::vector<RichnessColumn>& columns,
+                                                summary::ExpectedRichness& exact,
+                                                const summary::RichnessDistributions* dists, int threads) {
   std::vector<std::int32_t> observed;
   if (!options.observed_file.empty()) observed = read_observed_file(options.observed_file, columns, exact.species());
+  const std::vector<std::int32_t>* given = options.observed_file.empty() ? nullptr : &observed;
+  if (options.exact_only) return summary::summarize_exact(columns, *dists, exact, given, threads);
+  const ResultsTally tally = read_results_file(results_file, columns, exact.species());
+  std::vector<summary::SummaryLine> lines = summary::summarize(columns, tally, exact, given, threads);
+  if (dists != nullptr) summary::add_exact_fits(lines, *dists);
+  return lines;
+}
+
+}  // namespace
+
+void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
+                   std::ostream& out, const summary::PassProgress& progress) {
+  summary::ExpectedRichness exact(data.abund);
+  const std::vector<RichnessColumn> columns = richness_columns(data);
+  std::optional<summary::RichnessDistributions> dists;
+  if (!options.no_exact) {
+    dists = summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress);
+  }
+  if (!options.pmf_file.empty()) {
+    write_output(options.pmf_file, "pmf", out,
+                 [&](std::ostream& file) { summary::write_pmf_table(file, columns, *dists); });
+  }
+  if (!options.curve_file.empty()) {
+    write_output(options.curve_file, "curve", out,
+                 [&](std::ostream& file) { summary::write_curve_table(file, summary::null_curve(*dists)); });
+  }
+  if (!options.wanted()) return;
   const std::vector<summary::SummaryLine> lines =
-      summary::summarize(columns, tally, exact, options.observed_file.empty() ? nullptr : &observed, threads);
+      summary_lines(options, results_file, columns, exact, dists ? &*dists : nullptr, threads);
   if (!options.summary_file.empty()) {
     write_output(options.summary_file, "summary", out,
                  [&](std::ostream& file) { summary::write_summary_table(file, lines); });

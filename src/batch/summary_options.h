@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/dataset.h"
+#include "summary/exact_distribution.h"
 
 namespace CLI {
 class App;
@@ -13,22 +14,33 @@ namespace richnull::batch {
 
 // The summary of a run: --summary FILE writes the table, --plot FILE.svg the picture,
 // --observed FILE adds the observed richness to both, and --reuse summarises an existing
-// results file instead of making placements.
+// results file instead of making placements. The exact null distribution adds its
+// columns unless no_exact; exact_only summarises it alone, without placements or a
+// results file; --pmf and --curve write it out whole and as a curve over sizes.
 struct SummaryOptions {
   std::string summary_file;  // "-" for standard output
   std::string observed_file;
-  std::string plot_file;  // "-" for standard output
+  std::string plot_file;   // "-" for standard output
+  std::string pmf_file;    // "-" for standard output
+  std::string curve_file;  // "-" for standard output
+  std::int64_t curve_points = 200;
   bool reuse = false;
+  bool no_exact = false;
+  bool exact_only = false;
 
   bool wanted() const { return !summary_file.empty() || !plot_file.empty(); }
+  bool exact_tables_wanted() const { return !pmf_file.empty() || !curve_file.empty(); }
+  // Whether the run reads the results file back.
+  bool reads_results() const { return wanted() && !exact_only; }
 };
 
 // Declares the summary's options on app, filling options; results_file is the run's.
 void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file);
 
-// Reads the results file back and writes the summary and the plot that options ask for;
-// throws RunError naming the file that cannot be read or written.
+// Reads the results file back, unless exact_only, and writes the summary, the plot and
+// the exact tables that options ask for; progress hears the exact pass. Throws RunError
+// naming the file that cannot be read or written.
 void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
-                   std::ostream& out);
+                   std::ostream& out, const summary::PassProgress& progress);
 
 }  // namespace richnull::batch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace richnull::summary {
@@ -35,7 +36,11 @@ struct RichnessDistributions {
 //
 // Throws std::invalid_argument for a negative abundance, for more than 2^31 - 1
 // individuals, or for a size below 0 or above the number of individuals.
+//
+// progress, when given, hears (species added, species in all) after every species, so
+// that a caller can show how far a long pass has come.
+using PassProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 RichnessDistributions exact_distributions(const std::vector<std::int32_t>& abund,
-                                          const std::vector<std::int64_t>& sizes);
+                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress = {});
 
 }  // namespace richnull::summary

@@ -71,7 +71,7 @@ TEST_F(BatchProgram, ARunFromTheClockIsRepeatedByItsSeedOnAnyNumberOfThreads) {
 TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   const ProcessResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: richnull-batch [OPTIONS] DATAFILE RESULTSFILE"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: richnull-batch [OPTIONS] DATAFILE [RESULTSFILE]"), std::string::npos) << help.out;
   for (const char* option : {"--iterations", "--seed", "--method", "--threads", "--quiet", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
