@@ -111,10 +111,13 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
 
 namespace {
 
-// The column sizes, and the curve's when it is asked for: one pass serves them all.
+// The column sizes, and the curve's when the curve or the plot's band asks for it: one
+// pass serves them all.
 std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::vector<RichnessColumn>& columns,
                                       std::int64_t total) {
-  if (!options.curve_file.empty()) return summary::curve_sizes(columns, total, options.curve_points);
+  if (!options.curve_file.empty() || !options.plot_file.empty()) {
+    return summary::curve_sizes(columns, total, options.curve_points);
+  }
   std::vector<std::int64_t> sizes;
   for (const RichnessColumn& column : columns) sizes.push_back(column.size);
   return sizes;
@@ -148,9 +151,11 @@ void write_summary(const SummaryOptions& options, const std::string& results_fil
     write_output(options.pmf_file, "pmf", out,
                  [&](std::ostream& file) { summary::write_pmf_table(file, columns, *dists); });
   }
+  const std::vector<summary::CurvePoint> curve =
+      dists ? summary::null_curve(*dists) : std::vector<summary::CurvePoint>{};
   if (!options.curve_file.empty()) {
     write_output(options.curve_file, "curve", out,
-                 [&](std::ostream& file) { summary::write_curve_table(file, summary::null_curve(*dists)); });
+                 [&](std::ostream& file) { summary::write_curve_table(file, curve); });
   }
   if (!options.wanted()) return;
   const std::vector<summary::SummaryLine> lines =
@@ -160,7 +165,8 @@ void write_summary(const SummaryOptions& options, const std::string& results_fil
                  [&](std::ostream& file) { summary::write_summary_table(file, lines); });
   }
   if (!options.plot_file.empty()) {
-    write_output(options.plot_file, "plot", out, [&](std::ostream& file) { summary::write_plot(file, lines, exact); });
+    write_output(options.plot_file, "plot", out,
+                 [&](std::ostream& file) { summary::write_plot(file, lines, exact, curve); });
   }
 }
 

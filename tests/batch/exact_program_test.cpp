@@ -10,6 +10,7 @@
 
 #include "support/subprocess.h"
 #include "support/temp_dir.h"
+#include "support/xml_tree.h"
 
 namespace richnull {
 namespace {
@@ -59,7 +60,10 @@ TEST(ExactProgram, SummarisesPmfAndCurveFromTheExactDistributionAloneWithoutARes
             "\tp_upper_exact\tp_mid\tses_probit");
   const auto summary = read_table(run.out);
   ASSERT_EQ(summary.size(), 15U);
-  EXPECT_TRUE(dir.exists("null.svg"));
+  // The plot's size panel: the exact band behind the 15 columns.
+  const testing::XmlElement svg = testing::parsexml(dir.read("null.svg"));
+  EXPECT_EQ(svg.find("polygon", "exact-band").size(), 1U);
+  EXPECT_EQ(svg.find("g", "column").size(), 15U);
 
   // Every column's probabilities sum to 1 and have the closed-form expectation as mean.
   const std::string pmf_text = dir.read("pmf.tsv");
