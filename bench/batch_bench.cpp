@@ -76,10 +76,18 @@ void BM_FastWithResultsFile(benchmark::State& state) {
     ResultsOutput output(name);
     std::string header;
     richnull::format_header(header, forest().actsites, forest().groups);
-    output.write(header);
-    const bool ok = run_fast(forest(), 12345, runiterations, threads,
-                             [&](std::string_view rows, std::int64_t) { return output.write(rows); });
-    if (!output.close() || !ok) state.SkipWithError("could not write the results file");
+    RowSink sink;
+    sink.ready = [&] {
+      if (output.open() != ResultsOutput::Opened::ok || !output.keep(0) || !output.write(header)) {
+        state.SkipWithError("could not open the results file");
+      }
+    };
+    sink.take = [&](std::string_view rows, std::int64_t) { return output.write(rows); };
+    Seed seed;
+    seed.fast = 12345;
+    if (!run_placements(forest(), {Method::fast, seed, {0, runiterations}, threads}, sink)) {
+      state.SkipWithError("could not write the results file");
+    }
   }
   unlink(name.c_str());
   state.SetItemsProcessed(state.iterations() * runiterations);

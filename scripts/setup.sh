@@ -3,17 +3,29 @@
 set -euo pipefail
 
 packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libcli11-dev libpcg-cpp-dev dpkg-dev file groff-base man-db clang-tidy clang-format cppcheck lintian librsvg2-bin)
+# Installed without their recommendations, which would bring in dozens of packages the
+# tests never use: for a run split into parts, the Slurm job array on a cluster the test
+# starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
+# testthat and vegan for its tests, and checkbashisms (devscripts), with which R CMD check
+# reads the package's configure script.
+lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t lean_missing < <(missing_of "${lean_packages[@]}")
+if [ $((${#missing[@]} + ${#lean_missing[@]})) -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: ${missing[*]} (run this script as root to install them)" >&2
+    echo "missing packages: ${missing[*]} ${lean_missing[*]} (run this script as root to install them)" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] || apt-get install -y -q "${missing[@]}"
+  [ ${#lean_missing[@]} -eq 0 ] || apt-get install -y -q --no-install-recommends "${lean_missing[@]}"
 fi

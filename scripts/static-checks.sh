@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The static checks: clang-tidy (.clang-tidy) and cppcheck over the program's sources in
-# src/, and clang-format (.clang-format) over every C++ file of src/, tests/, bench/ and
-# fuzz/. Prints every finding and exits with status 1 if there was any.
+# src/, and clang-format (.clang-format) over every C++ file of src/, tests/, bench/,
+# fuzz/ and r/ (the R package's glue). Prints every finding and exits with status 1 if
+# there was any.
 #
 # clang-tidy needs a configured build tree for its compile_commands.json:
 #   cmake --preset release && scripts/static-checks.sh            # uses build/release
@@ -35,7 +36,8 @@ if ! cppcheck --std=c++20 --language=c++ --enable=warning,style,performance,port
 fi
 
 echo "== clang-format"
-if ! git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
+if ! git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' \
+  'r/*.cpp' 'r/*.h' |
   xargs -0 -r clang-format --dry-run --Werror; then
   failed+=(clang-format)
 fi

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -11,11 +12,11 @@
 
 #include "batch/file_identity.h"
 #include "batch/options.h"
+#include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
 #include "batch/usage_hint.h"
 #include "data/reader.h"
 #include "data/run_error.h"
-#include "results/results.h"
 #include "results/results_output.h"
 #include "sampling/methods.h"
 
@@ -41,42 +42,11 @@ DataSet read_data_set(const BatchOptions& options, std::ostream& err) {
   return read_data(options.data_file, options.quiet ? silent : err, Diagnosis::precise);
 }
 
-// The results file: the header and the rows of every placement, with the progress bar on
-// a terminal.
-void write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data) {
-  using Problem = RunError::Problem;
-  ResultsOutput output(options.results_file);
-  if (!output.is_open()) {
-    throw RunError(Problem::output_file,
-                   "couldn't open output file \"" + options.results_file + "\": " + output.open_error().message());
-  }
-  std::string header;
-  format_header(header, data.actsites, data.groups);
-
-  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
-  ProgressBar progress(console.err, options.iterations);
-  const double start = show_progress ? console.seconds() : 0.0;
-  const sampling::RowSink sink = [&](std::string_view rows, std::int64_t done) {
-    if (!output.write(rows)) return false;
-    if (show_progress) progress.update(done, console.seconds() - start);
-    return true;
-  };
-
-  bool written = output.write(header);
-  if (written) {
-    written = options.method == Method::classic
-                  ? sampling::run_classic(data, seed.classic, options.iterations, sink)
-                  : sampling::run_fast(data, seed.fast, options.iterations, options.threads, sink);
-  }
-  written = output.close() && written;
-  if (show_progress) progress.finish(options.iterations, console.seconds() - start);
-  if (!written) throw RunError(Problem::output_file, "couldn't write output file");
-}
-
 // The files the run reads and the files it writes, by role, for refuse_shared_files().
 std::vector<RoleFile> input_files(const BatchOptions& options) {
   std::vector<RoleFile> files{{"data file", options.data_file}};
   if (options.summary.reuse) files.push_back({"results file", options.results_file});
+  for (const std::string& part : options.summary.more_results_files) files.push_back({"results file", part});
   if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
   return files;
 }
@@ -121,14 +91,19 @@ int usable_threads(int requested, const BatchConsole& console, std::size_t worke
   return threads;
 }
 
-// The run after the command line: data file, results file, placements, summary.
-void run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
-  const DataSet data = read_data_set(given, console.err);
-  BatchOptions options = given;
-  options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
-  if (!options.summary.reuse && !options.summary.exact_only) write_placements(options, seed, console, data);
-  if (!options.summary.wanted() && !options.summary.exact_tables_wanted()) return;
-  // The exact pass counts species; its bar, like the placements', only on a terminal.
+// --reuse reads what it is given; a row count other than the run's -n is worth a word.
+void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_t rows) {
+  if (rows == static_cast<std::uint64_t>(options.iterations)) return;
+  const bool several = !options.summary.more_results_files.empty();
+  err << "warning: " << (several ? "the results files hold " : "results file \"" + options.results_file + "\" holds ")
+      << rows << " rows, not the " << options.iterations << " of -n " << options.iterations << '\n'
+      << std::flush;
+}
+
+// The summary, with the exact pass's progress bar, like the placements', only on a
+// terminal; returns the rows read back.
+std::uint64_t write_summary_showing_progress(const BatchOptions& options, const DataSet& data,
+                                             const BatchConsole& console) {
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
   std::optional<ProgressBar> progress;
   const double start = show_progress ? console.seconds() : 0.0;
@@ -138,9 +113,29 @@ void run(const BatchOptions& given, const Seed& seed, const BatchConsole& consol
     species = total;
     progress->update(done, console.seconds() - start);
   };
-  write_summary(options.summary, options.results_file, data, options.threads, console.out,
-                show_progress ? hear : summary::PassProgress{});
+  const std::uint64_t rows = write_summary(options.summary, options.results_file, data, options.threads, console.out,
+                                           show_progress ? hear : summary::PassProgress{});
   if (progress) progress->finish(species, console.seconds() - start);
+  return rows;
+}
+
+// The run after the command line: data file, results file, placements, summary. Returns
+// the exit status of a run that ends without an error.
+int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
+  const DataSet data = read_data_set(given, console.err);
+  BatchOptions options = given;
+  options.threads = usable_threads(given.threads, console, sampling::fast_worker_bytes(data), console.err);
+  // Held, and locked, until the summary has read it back.
+  ResultsOutput output(options.results_file);
+  const SummaryOptions& summary = options.summary;
+  if (!summary.reuse && !summary.exact_only) {
+    if (const int signal = write_placements(options, seed, console, data, output)) return status_signal + signal;
+  }
+  if (summary.wanted() || summary.exact_tables_wanted()) {
+    const std::uint64_t rows = write_summary_showing_progress(options, data, console);
+    if (summary.reuse) warn_row_count(console.err, options, rows);
+  }
+  return status_ok;
 }
 
 // Words the command line had no place for: an unknown option is named with the nearest
@@ -184,8 +179,7 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
   try {
     refuse_shared_files(input_files(options), output_files(options));
     report_seed(options, seed, console.err);
-    run(options, seed, console);
-    return status_ok;
+    return run(options, seed, console);
   } catch (const RunError& error) {
     console.err << error.what() << '\n' << std::flush;
     if (error.problem() == RunError::Problem::same_file) return status_usage;

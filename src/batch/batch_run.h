@@ -22,10 +22,12 @@ struct BatchConsole {
   std::uint64_t memory = 0;
 };
 
-// Exit statuses: a complete run, a data or output error, a usage error.
+// Exit statuses: a complete run, a data or output error, a usage error, and a run that
+// SIGINT or SIGTERM stopped, 128 plus the signal's number, as the shell reports it.
 inline constexpr int status_ok = 0;
 inline constexpr int status_failed = 1;
 inline constexpr int status_usage = 2;
+inline constexpr int status_signal = 128;
 
 // The whole batch run, from the command line to the last row and the summary. Returns
 // the exit status; every error of the run is caught and reported here.

@@ -4,30 +4,26 @@
 #include <charconv>
 #include <optional>
 
+#include "batch/whole_number.h"
 #include "random/seed.h"
 
 namespace richnull::batch {
 
 namespace {
 
-template <typename Number>
-std::optional<Number> parse_whole(const std::string& text) {
-  Number value{};
-  const char* const end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 // Whole numbers are typed in decimal, nothing else: CLI11 alone would take 0x10, 1e21 (and
 // cap it) or a number with blanks around it.
-const CLI::Validator decimal(
-    [](const std::string& text) {
-      const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
-      if (text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos) return std::string();
-      return "\"" + text + "\" is not a whole number in decimal";
-    },
-    "", "decimal");
+// Made where it is used: a validator at namespace scope could throw before main.
+CLI::Validator decimal() {
+  return {[](const std::string& text) {
+            const std::size_t first = text.rfind('-', 0) == 0 ? 1 : 0;
+            if (text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos) {
+              return std::string();
+            }
+            return "\"" + text + "\" is not a whole number in decimal";
+          },
+          "", "decimal"};
+}
 
 }  // namespace
 
@@ -57,7 +53,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
   app.add_option("RESULTSFILE", options.results_file, "Results file to create or empty; - for standard output");
   app.add_option("-n,--iterations", options.iterations, "Number of random placements")
       ->type_name("N")
-      ->check(decimal)
+      ->check(decimal())
       ->check(CLI::Range(std::int64_t{1}, max_iterations).description(""))
       ->capture_default_str();
   app.add_option_function<std::string>(
@@ -65,7 +61,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
          "Seed of the generator (default: from the clock); fast: 0 to 18446744073709551615, "
          "classic: the state word, -2147483647 to -1")
       ->type_name("N")
-      ->check(decimal);
+      ->check(decimal());
   app.add_option_function<std::string>(
          "-m,--method",
          [&options](const std::string& name) { options.method = name == "classic" ? Method::classic : Method::fast; },
@@ -75,11 +71,12 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
       ->default_str("fast");
   app.add_option("-j,--threads", options.threads, "Threads for the fast method (default: the number of cores)")
       ->type_name("N")
-      ->check(decimal)
+      ->check(decimal())
       ->check(CLI::Range(1, max_threads).description(""))
       ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no data file report");
   add_summary_options(app, options.summary, options.results_file);
+  add_part_options(app, options);
 }
 
 }  // namespace richnull::batch

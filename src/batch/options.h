@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "batch/part_options.h"
 #include "batch/summary_options.h"
+#include "sampling/methods.h"
 
 namespace CLI {
 class App;
@@ -12,7 +14,7 @@ class App;
 
 namespace richnull::batch {
 
-enum class Method { fast, classic };
+using sampling::Method;
 
 // The command line of richnull-batch, as parsed.
 struct BatchOptions {
@@ -23,6 +25,7 @@ struct BatchOptions {
   Method method = Method::fast;
   int threads = 1;  // set to the number of cores before parsing
   bool quiet = false;
+  PartOptions part;
   SummaryOptions summary;
 };
 
@@ -35,11 +38,7 @@ inline constexpr std::int64_t max_iterations = 1000000000000000000;
 // Declares every option and the two file arguments on app, filling options.
 void add_batch_options(CLI::App& app, BatchOptions& options);
 
-// The seed of a run, from the option as typed or, without one, from the clock.
-struct Seed {
-  std::uint64_t fast = 0;    // for the fast method: 0 to 2^64 - 1
-  std::int32_t classic = 0;  // for the classic method: the generator's first state word
-};
+using sampling::Seed;
 
 // Classic seeds are negative state words, as the clock gives them: the generator starts
 // every other word (0, the positive ones and -2147483648) as it starts -1.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/whole_number.h"
 #include "data/run_error.h"
 #include "results/richness_files.h"
 #include "summary/exact_summary.h"
@@ -37,15 +38,22 @@ void write_output(const std::string& filename, const std::string& what, std::ost
   if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
 }
 
-// The plot is SVG, and a name that says otherwise would mislead whoever opens it.
-const CLI::Validator svg_name(
-    [](const std::string& name) {
-      constexpr std::string_view suffix = ".svg";
-      const bool svg =
-          name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-      return svg || name == "-" ? std::string() : "\"" + name + "\" does not end in .svg; the plot is an SVG picture";
-    },
-    "", "svg_name");
+// The plot is SVG, and a name that says otherwise would mislead whoever opens it. Made
+// when the options are declared: a static validator could throw before main.
+CLI::Validator svg_name() {
+  return {[](const std::string& name) {
+            constexpr std::string_view suffix = ".svg";
+            const bool svg =
+                name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+            return svg || name == "-" ? std::string()
+                                      : "\"" + name + "\" does not end in .svg; the plot is an SVG picture";
+          },
+          "", "svg_name"};
+}
+
+// The curve's sizes: at least its two ends, and few enough for one exact pass.
+constexpr std::int64_t min_curve_points = 2;
+constexpr std::int64_t max_curve_points = 100000;
 
 }  // namespace
 
@@ -58,9 +66,12 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
       ->type_name("FILE");
   app.add_option("--plot", options.plot_file, "SVG picture of the null distributions and the exact expectation by size")
       ->type_name("FILE.svg")
-      ->check(svg_name);
+      ->check(svg_name());
   app.add_flag("--reuse", options.reuse,
                "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
+  app.add_option("MORE_RESULTS", options.more_results_files,
+                 "With --reuse: results files that continue RESULTSFILE, without a header, as the parts of a run "
+                 "made with --part; all are read as one file");
   app.add_flag("--no-exact", options.no_exact, "Leave the exact distribution's columns out of the summary");
   app.add_flag("--exact-only", options.exact_only,
                "No placements: the summary and the plot from the exact distribution alone; RESULTSFILE is left out");
@@ -70,10 +81,21 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
   app.add_option("--curve", options.curve_file,
                  "The exact mean, sd and quantiles of richness over a grid of sizes; - for standard output")
       ->type_name("FILE");
-  app.add_option("--curve-points", options.curve_points, "Sizes spread from 0 to all individuals on the curve")
+  app.add_option_function<std::string>(
+         "--curve-points",
+         [&options](const std::string& text) {
+           const auto points = parse_whole<std::int64_t>(text);
+           if (!points || *points < min_curve_points || *points > max_curve_points) {
+             throw CLI::ValidationError("--curve-points", "takes a whole number from " +
+                                                              std::to_string(min_curve_points) + " to " +
+                                                              std::to_string(max_curve_points) + ": not \"" + text +
+                                                              "\"");
+           }
+           options.curve_points = *points;
+         },
+         "Sizes spread from 0 to all individuals on the curve")
       ->type_name("K")
-      ->check(CLI::Range(std::int64_t{2}, std::int64_t{100000}).description(""))
-      ->capture_default_str();
+      ->default_str(std::to_string(options.curve_points));
   // The checks that tie options together, once the whole command line is known.
   app.callback([&options, &results_file] {
     if (options.exact_only) {
@@ -90,11 +112,17 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
     if (options.no_exact && (options.exact_only || options.exact_tables_wanted())) {
       throw CLI::ValidationError("--no-exact", "cannot be given with --exact-only, --pmf or --curve");
     }
+    if (options.reads_results() && results_file == "-") {
+      throw CLI::ValidationError("RESULTSFILE",
+                                 "--summary and --plot read the results file back: it cannot be - for standard output");
+    }
     if (options.summary_file == "-" && options.plot_file == "-") {
       throw CLI::ValidationError("--plot", "the summary goes to standard output already");
     }
-    const int to_standard_output = (options.summary_file == "-") + (options.plot_file == "-") +
-                                   (options.pmf_file == "-") + (options.curve_file == "-");
+    // The results too, when they are not read back.
+    const int to_standard_output = (results_file == "-") + (options.summary_file == "-") +
+                                   (options.plot_file == "-") + (options.pmf_file == "-") +
+                                   (options.curve_file == "-");
     if (to_standard_output > 1) {
       throw CLI::ValidationError("--pmf, --curve", "only one output can go to standard output");
     }
@@ -102,9 +130,8 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
       throw CLI::ValidationError("--observed", "needs --summary or --plot");
     }
     if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
-    if (options.reads_results() && results_file == "-") {
-      throw CLI::ValidationError("RESULTSFILE",
-                                 "--summary and --plot read the results file back: it cannot be - for standard output");
+    if (!options.more_results_files.empty() && !options.reuse) {
+      throw CLI::ValidationError("MORE_RESULTS", "only --reuse reads more than one results file");
     }
   });
 }
@@ -123,26 +150,28 @@ std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::
   return sizes;
 }
 
-std::vector<summary::SummaryLine> summary_lines(const SummaryOptions& options, const std::string& results_file,
-                                                const std::vector<RichnessColumn>& columns,
-                                                summary::ExpectedRichness& exact,
-                                                const summary::RichnessDistributions* dists, int threads) {
-  std::vector<std::int32_t> observed;
-  if (!options.observed_file.empty()) observed = read_observed_file(options.observed_file, columns, exact.species());
-  const std::vector<std::int32_t>* given = options.observed_file.empty() ? nullptr : &observed;
-  if (options.exact_only) return summary::summarize_exact(columns, *dists, exact, given, threads);
-  const ResultsTally tally = read_results_file(results_file, columns, exact.species());
-  std::vector<summary::SummaryLine> lines = summary::summarize(columns, tally, exact, given, threads);
-  if (dists != nullptr) summary::add_exact_fits(lines, *dists);
-  return lines;
+// RESULTSFILE and the parts that continue it, read as one.
+std::vector<std::string> results_files(const SummaryOptions& options, const std::string& results_file) {
+  std::vector<std::string> files{results_file};
+  files.insert(files.end(), options.more_results_files.begin(), options.more_results_files.end());
+  return files;
 }
 
 }  // namespace
 
-void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
-                   std::ostream& out, const summary::PassProgress& progress) {
+std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
+                            int threads, std::ostream& out, const summary::PassProgress& progress) {
   summary::ExpectedRichness exact(data.abund);
   const std::vector<RichnessColumn> columns = richness_columns(data);
+  // Every input is read, and checked, before the exact pass and before any output.
+  std::optional<ResultsTally> tally;
+  if (options.reads_results()) {
+    tally = read_results_files(results_files(options, results_file), columns, exact.species());
+  }
+  std::vector<std::int32_t> observed;
+  if (!options.observed_file.empty()) observed = read_observed_file(options.observed_file, columns, exact.species());
+  const std::vector<std::int32_t>* given = options.observed_file.empty() ? nullptr : &observed;
+
   std::optional<summary::RichnessDistributions> dists;
   if (!options.no_exact) {
     dists = summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress);
@@ -157,9 +186,14 @@ void write_summary(const SummaryOptions& options, const std::string& results_fil
     write_output(options.curve_file, "curve", out,
                  [&](std::ostream& file) { summary::write_curve_table(file, curve); });
   }
-  if (!options.wanted()) return;
-  const std::vector<summary::SummaryLine> lines =
-      summary_lines(options, results_file, columns, exact, dists ? &*dists : nullptr, threads);
+  if (!options.wanted()) return 0;
+  std::vector<summary::SummaryLine> lines;
+  if (tally) {
+    lines = summary::summarize(columns, *tally, exact, given, threads);
+    if (dists) summary::add_exact_fits(lines, *dists);
+  } else {
+    lines = summary::summarize_exact(columns, *dists, exact, given, threads);
+  }
   if (!options.summary_file.empty()) {
     write_output(options.summary_file, "summary", out,
                  [&](std::ostream& file) { summary::write_summary_table(file, lines); });
@@ -168,6 +202,7 @@ void write_summary(const SummaryOptions& options, const std::string& results_fil
     write_output(options.plot_file, "plot", out,
                  [&](std::ostream& file) { summary::write_plot(file, lines, exact, curve); });
   }
+  return tally ? tally->rows() : 0;
 }
 
 }  // namespace richnull::batch

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "data/dataset.h"
 #include "summary/exact_distribution.h"
@@ -14,9 +16,10 @@ namespace richnull::batch {
 
 // The summary of a run: --summary FILE writes the table, --plot FILE.svg the picture,
 // --observed FILE adds the observed richness to both, and --reuse summarises an existing
-// results file instead of making placements. The exact null distribution adds its
-// columns unless no_exact; exact_only summarises it alone, without placements or a
-// results file; --pmf and --curve write it out whole and as a curve over sizes.
+// results file, or the parts of one, instead of making placements. The exact null
+// distribution adds its columns unless no_exact; exact_only summarises it alone, without
+// placements or a results file; --pmf and --curve write it out whole and as a curve over
+// sizes.
 struct SummaryOptions {
   std::string summary_file;  // "-" for standard output
   std::string observed_file;
@@ -27,6 +30,7 @@ struct SummaryOptions {
   bool reuse = false;
   bool no_exact = false;
   bool exact_only = false;
+  std::vector<std::string> more_results_files;  // the parts after RESULTSFILE, for --reuse
 
   bool wanted() const { return !summary_file.empty() || !plot_file.empty(); }
   bool exact_tables_wanted() const { return !pmf_file.empty() || !curve_file.empty(); }
@@ -37,10 +41,11 @@ struct SummaryOptions {
 // Declares the summary's options on app, filling options; results_file is the run's.
 void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file);
 
-// Reads the results file back, unless exact_only, and writes the summary, the plot and
-// the exact tables that options ask for; progress hears the exact pass. Throws RunError
-// naming the file that cannot be read or written.
-void write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data, int threads,
-                   std::ostream& out, const summary::PassProgress& progress);
+// Reads the results file back with the parts that follow it, unless exact_only, and
+// writes the summary, the plot and the exact tables that options ask for; progress hears
+// the exact pass. Returns the rows read, 0 when none were. Throws RunError naming the
+// file that cannot be read or written.
+std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
+                            int threads, std::ostream& out, const summary::PassProgress& progress);
 
 }  // namespace richnull::batch

@@ -150,8 +150,8 @@ void read_species_label(Reading& reading, const DataSet& data, bool grouped) {
   const bool found = reading.scan.word(label);
   if (found && label == "species") return;
   const std::string expected =
-      grouped ? "\"species\" after the groups section"
-              : "\"groups\" or \"species\" after the samples section (" + std::to_string(data.actsites) + " sizes)";
+      grouped ? R"("species" after the groups section)"
+              : R"("groups" or "species" after the samples section ()" + std::to_string(data.actsites) + " sizes)";
   reading.stop(Problem::species_label, no_label, label_message(reading.scan, found, label, reading.filein, expected));
 }
 

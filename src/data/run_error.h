@@ -6,9 +6,9 @@
 namespace richnull {
 
 // What stops a run: a data file that cannot be used, a results, observed or output file
-// that cannot be read or written, or memory that ran out. what() is the body of the
-// message; each program ends it in its own way (the interactive one with its request to
-// hit Enter, which differs from message to message).
+// that cannot be read or written, memory that ran out, or a thread the system refused.
+// what() is the body of the message; each program ends it in its own way (the
+// interactive one with its request to hit Enter, which differs from message to message).
 class RunError : public std::runtime_error {
  public:
   enum class Problem {
@@ -26,6 +26,7 @@ class RunError : public std::runtime_error {
     input_file,
     output_file,
     same_file,  // an output that names an input or another output
+    thread_start,
   };
 
   RunError(Problem problem, const std::string& body) : std::runtime_error(body), problem_(problem) {}

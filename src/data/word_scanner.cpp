@@ -23,16 +23,21 @@ constexpr std::size_t shown_number = 40;
 
 }  // namespace
 
-Traits::int_type WordScanner::peek() {
-  if (cut_ != Cut::none) return Traits::eof();
+template <class Step>
+Traits::int_type WordScanner::guarded(Step step) {
   try {
-    return text_.sgetc();
+    return step();
   } catch (const std::ios_base::failure& failure) {
     // A file stream reports a failed read (a directory, a bad disk) by throwing.
     read_error_ = failure.code();
     stop(Cut::read_error);
     return Traits::eof();
   }
+}
+
+Traits::int_type WordScanner::peek() {
+  if (cut_ != Cut::none) return Traits::eof();
+  return guarded([this] { return text_.sgetc(); });
 }
 
 Traits::int_type WordScanner::advance(Traits::int_type current) {
@@ -44,13 +49,7 @@ Traits::int_type WordScanner::advance(Traits::int_type current) {
     return Traits::eof();
   }
   if (cut_ != Cut::none) return Traits::eof();
-  try {
-    return text_.snextc();
-  } catch (const std::ios_base::failure& failure) {
-    read_error_ = failure.code();
-    stop(Cut::read_error);
-    return Traits::eof();
-  }
+  return guarded([this] { return text_.snextc(); });
 }
 
 bool WordScanner::skip_space() {

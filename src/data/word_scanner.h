@@ -54,6 +54,9 @@ class WordScanner {
 
   // Skips white space; false at the end of the text.
   bool skip_space();
+  // One read of the text; a read error ends the text and is kept for the message.
+  template <class Step>
+  Traits::int_type guarded(Step step);
   // The character at the read position, and the one after the current one (which is
   // consumed); the end of the text once reading was cut.
   Traits::int_type peek();

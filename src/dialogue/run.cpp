@@ -12,6 +12,7 @@
 #include "random/placement.h"
 #include "random/ran2.h"
 #include "results/results.h"
+#include "results/results_lock.h"
 
 namespace richnull {
 
@@ -65,6 +66,13 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, std::int32_t* id
 
   const DataSet data = read_data(filein, out);
 
+  // Held to the last row: a second run on the same results file stops here, before it
+  // empties the file, instead of mixing its rows in.
+  const ResultsLock lock(fileout);
+  if (lock.held_elsewhere()) {
+    report_result(WriteResult::cannot_open, out, err);
+    return 1;
+  }
   const WriteResult created = create_results(fileout, data.actsites, data.groups);
   // A results file that cannot be created is reported and passed over: the first append
   // tries again. One that was created but could not be written ends the run.

@@ -1,6 +1,8 @@
 #include "results/file_writing.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,14 +17,29 @@ int open_for_writing(const std::string& name, int flags) {
   return fd;
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
+std::size_t write_prefix(int fd, std::string_view text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
   }
-  return true;
+  return written;
+}
+
+bool write_all(int fd, std::string_view text) { return write_prefix(fd, text) == text.size(); }
+
+FileLock lock_exclusively(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return FileLock::not_lockable;
+  int locked = -1;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return FileLock::taken;
+  // A file system without locks cannot hold another run's lock either.
+  return errno == EWOULDBLOCK ? FileLock::held_elsewhere : FileLock::not_lockable;
 }
 
 }  // namespace richnull

@@ -40,6 +40,27 @@ ResultsTally read_results_file(const std::string& filename, const std::vector<Ri
   return read_results(in, filename, columns, max_richness);
 }
 
+ResultsTally read_results_files(const std::vector<std::string>& filenames, const std::vector<RichnessColumn>& columns,
+                                std::int32_t max_richness) {
+  ResultsTally tally(columns.size());
+  const auto add = [&](const std::vector<std::int32_t>& row) { tally.add(row); };
+  for (std::size_t i = 0; i < filenames.size(); ++i) {
+    const std::string source = results_source(filenames[i]);
+    std::ifstream in = open_input(filenames[i], source);
+    if (i == 0) {
+      read_richness_table(in, source, columns, max_richness, add);
+    } else {
+      read_richness_rows(in, source, columns, max_richness, 1, add);
+    }
+  }
+  if (tally.rows() == 0) {
+    std::string sources = results_source(filenames.front());
+    if (filenames.size() > 1) sources = "results files \"" + filenames.front() + "\" ... \"" + filenames.back() + "\"";
+    throw RunError(RunError::Problem::input_file, sources + (filenames.size() > 1 ? " hold" : " holds") + " no rows");
+  }
+  return tally;
+}
+
 std::vector<std::int32_t> read_observed(std::istream& in, const std::string& filename,
                                         const std::vector<RichnessColumn>& columns, std::int32_t max_richness) {
   const std::string source = observed_source(filename);

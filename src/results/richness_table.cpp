@@ -46,16 +46,13 @@ bool next_line(std::istream& in, std::string& line, const std::string& source, s
 }
 
 std::uint64_t read_rows(std::istream& in, const std::string& source, const std::vector<RichnessColumn>& columns,
-                        std::int32_t max_richness,
+                        std::int32_t max_richness, std::uint64_t first_line,
                         const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   std::string line;
-  if (!next_line(in, line, source, 1)) throw RunError(RunError::Problem::input_file, source + " is empty");
-  check_header(split_fields(line), columns, source);
-
   std::vector<std::int32_t> row(columns.size());
   std::uint64_t rows = 0;
   std::uint64_t first_blank = 0;  // blank lines are accepted after the last row only
-  for (std::uint64_t line_number = 2; next_line(in, line, source, line_number); ++line_number) {
+  for (std::uint64_t line_number = first_line; next_line(in, line, source, line_number); ++line_number) {
     const std::vector<std::string> fields = split_fields(line);
     // Without columns every row is blank.
     if (fields.empty() && !columns.empty()) {
@@ -93,17 +90,39 @@ std::uint64_t read_rows(std::istream& in, const std::string& source, const std::
   return rows;
 }
 
+std::uint64_t read_header_and_rows(std::istream& in, const std::string& source,
+                                   const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                                   const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  std::string line;
+  if (!next_line(in, line, source, 1)) throw RunError(RunError::Problem::input_file, source + " is empty");
+  check_header(split_fields(line), columns, source);
+  return read_rows(in, source, columns, max_richness, 2, on_row);
+}
+
+// A file stream reports a failed read (a folder, a bad disk) by throwing.
+template <class Read>
+std::uint64_t reporting_read_errors(const std::string& source, const Read& read) {
+  try {
+    return read();
+  } catch (const std::ios_base::failure& failure) {
+    throw RunError(RunError::Problem::input_file, "cannot read " + source + ": " + failure.code().message());
+  }
+}
+
 }  // namespace
 
 std::uint64_t read_richness_table(std::istream& in, const std::string& source,
                                   const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
                                   const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
-  try {
-    return read_rows(in, source, columns, max_richness, on_row);
-  } catch (const std::ios_base::failure& failure) {
-    // A file stream reports a failed read (a folder, a bad disk) by throwing.
-    throw RunError(RunError::Problem::input_file, "cannot read " + source + ": " + failure.code().message());
-  }
+  return reporting_read_errors(source, [&] { return read_header_and_rows(in, source, columns, max_richness, on_row); });
+}
+
+std::uint64_t read_richness_rows(std::istream& in, const std::string& source,
+                                 const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                                 std::uint64_t first_line,
+                                 const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
+  return reporting_read_errors(source,
+                               [&] { return read_rows(in, source, columns, max_richness, first_line, on_row); });
 }
 
 }  // namespace richnull

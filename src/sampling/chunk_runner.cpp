@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
+#include "data/run_error.h"
 #include "sampling/worker_pool.h"
 
 namespace richnull::sampling {
@@ -54,14 +56,29 @@ void work(Pipeline& p, int worker, std::int64_t chunks, const ChunkMaker& make) 
   }
 }
 
+// The system's refusal of a worker thread, with the count asked for.
+RunError refused_thread(const std::exception_ptr& refusal, int started, int threads) {
+  std::string reason = "unknown reason";
+  try {
+    std::rethrow_exception(refusal);
+  } catch (const std::system_error& e) {
+    reason = e.code().message();
+  } catch (...) {
+  }
+  return {RunError::Problem::thread_start,
+          "cannot start thread " + std::to_string(started + 1) + " of " + std::to_string(threads) + ": " + reason};
+}
+
 }  // namespace
 
-bool run_chunks(std::int64_t chunks, int threads, const ChunkMaker& make, const ChunkTaker& take) {
+bool run_chunks(std::int64_t chunks, int threads, std::size_t text_bytes, const ChunkMaker& make,
+                const std::function<void()>& started, const ChunkTaker& take) {
   Pipeline p;
   // Enough chunks in flight that no worker waits for the taker, few enough that memory
   // stays small whatever the number of iterations.
   const std::size_t slots = 4 * static_cast<std::size_t>(threads);
   p.texts.resize(slots);
+  for (std::string& text : p.texts) text.reserve(text_bytes);
   p.ready.assign(slots, 0);
 
   WorkerPool workers(threads, [&](int worker) { work(p, worker, chunks, make); });
@@ -74,12 +91,22 @@ bool run_chunks(std::int64_t chunks, int threads, const ChunkMaker& make, const 
     }
     p.took_one.notify_all();
     workers.join();
-    std::rethrow_exception(refused);
+    throw refused_thread(refused, workers.started(), threads);
   }
 
   bool complete = true;
   std::exception_ptr taker_failure;
-  for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+  if (started) {
+    try {
+      started();
+    } catch (...) {
+      taker_failure = std::current_exception();
+      const std::lock_guard held(p.lock);
+      p.stop = true;
+      p.took_one.notify_all();
+    }
+  }
+  for (std::int64_t chunk = 0; chunk < chunks && !taker_failure; ++chunk) {
     const auto slot = static_cast<std::size_t>(chunk % static_cast<std::int64_t>(slots));
     {
       std::unique_lock held(p.lock);

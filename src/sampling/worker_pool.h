@@ -21,6 +21,8 @@ class WorkerPool {
 
   // The system's refusal of a thread, or null when all of them started.
   std::exception_ptr start_failure() const { return start_failure_; }
+  // The threads that started.
+  int started() const { return static_cast<int>(threads_.size()); }
   // Waits for every thread, then rethrows the first exception a body threw.
   void join();
 

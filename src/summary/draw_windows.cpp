@@ -63,7 +63,7 @@ std::vector<DrawWindow> draw_windows(const std::vector<std::int64_t>& sizes, std
     DrawWindow window{std::max(n - (total - drawn_from), std::int64_t{0}), std::min(n, drawn_from)};
     if (window.first < window.last) {
       const auto size = static_cast<double>(n);
-      const Bound bound{marked, all - marked, size, std::log(all + 1.0) - entropy(all, size)};
+      const Bound bound{marked, all - marked, size, std::log1p(all) - entropy(all, size)};
       const double mean = size * marked / all;
       const double variance = mean * (1.0 - marked / all);
       // A count more on each side, against rounding.

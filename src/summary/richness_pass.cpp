@@ -131,7 +131,7 @@ void RichnessPass::plan(Segment& segment, std::int64_t abundance) {
   }
 }
 
-void RichnessPass::fill(Segment& segment) {
+void RichnessPass::fill(const Segment& segment) {
   std::int64_t first_k = std::numeric_limits<std::int64_t>::max();
   std::int64_t last_k = -1;
   for (const Row& row : segment.rows) {

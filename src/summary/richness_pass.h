@@ -52,7 +52,7 @@ class RichnessPass {
   };
 
   void plan(Segment& segment, std::int64_t abundance);
-  void fill(Segment& segment);
+  void fill(const Segment& segment);
   // The new rows of one block of k: the hot loop, cloned for wider vector units so that a
   // build for generic x86-64 uses them where it runs.
   RICHNULL_VECTOR_CLONES void fill_block(const Segment& segment, std::int64_t first_k);

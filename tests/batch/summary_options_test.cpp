@@ -95,6 +95,9 @@ TEST(SummaryOptions, RefuseCombinationsThatCannotWork) {
        "RESULTSFILE: --summary and --plot read the results file back: it cannot be - for standard output"},
       {{"--summary", "-", "--plot", "-", "d.txt", "r.txt"}, "--plot: the summary goes to standard output already"},
       {{"--pmf", "-", "--curve", "-", "d.txt", "r.txt"}, "only one output can go to standard output"},
+      {{"--pmf", "-", "d.txt", "-"}, "only one output can go to standard output"},
+      {{"--curve", "c.tsv", "--curve-points", "1", "d.txt", "r.txt"},
+       "--curve-points: takes a whole number from 2 to 100000: not \"1\""},
       {{"--exact-only", "--reuse", "--summary", "-", "d.txt"}, "--exact-only: cannot be given with --reuse"},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 // at fixed clock readings, and through the real binary where the rows do not depend on
 // the clock.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -149,6 +152,22 @@ TEST(EndToEnd, FullDiskEndsTheRunAtTheHeader) {
   EXPECT_EQ(c.err, "couldn't write output file\n");
   EXPECT_EQ(c.rest, "unread\n");
   EXPECT_EQ(c.status, 1);
+}
+
+TEST(EndToEnd, AResultsFileThatAnotherRunHoldsIsLeftAlone) {
+  // Another run's lock, as the program takes it for its whole run: the second run reports
+  // the results file and ends before it empties it, without a wait.
+  const testing::TempDir dir;
+  dir.write("data.txt", pairdata);
+  const std::string results = dir.write("out.txt", "SAMPLE_1 SAMPLE_2 GROUP_1 \n1 1 1 \n");
+  const int held = open(results.c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const auto r = testing::run_process(RICHNULL_BINARY, {}, "data.txt\nout.txt\nunread\n", dir.path());
+  close(held);
+  EXPECT_EQ(r.out, prompts + report(1, 2));
+  EXPECT_EQ(r.err, "couldn't open output file\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(slurp(results), "SAMPLE_1 SAMPLE_2 GROUP_1 \n1 1 1 \n");
 }
 
 TEST(EndToEnd, GoldenRunByteForByte) {

@@ -1,0 +1,4 @@
+library(testthat)
+library(richnull)
+
+test_check("richnull")

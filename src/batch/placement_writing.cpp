@@ -1,0 +1,131 @@
+#include "batch/placement_writing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "batch/progress_bar.h"
+#include "batch/resume.h"
+#include "batch/stop_signals.h"
+#include "data/run_error.h"
+#include "results/results.h"
+#include "sampling/methods.h"
+#include "sampling/parts.h"
+
+namespace richnull::batch {
+
+namespace {
+
+// Opens and locks the results file; one that another run holds is left as it is.
+void open_results(ResultsOutput& output) {
+  using Problem = RunError::Problem;
+  switch (output.open()) {
+    case ResultsOutput::Opened::ok:
+      return;
+    case ResultsOutput::Opened::cannot_open:
+      throw RunError(Problem::output_file,
+                     "couldn't open output file \"" + output.name() + "\": " + output.open_error().message());
+    case ResultsOutput::Opened::held_elsewhere:
+      throw RunError(Problem::output_file, "results file \"" + output.name() + "\" is in use: another run holds it");
+  }
+}
+
+// Cuts the file to what it keeps and writes the header if it needs one.
+void start_writing(ResultsOutput& output, const Continuation& from, std::string_view header) {
+  if (!output.keep(from.kept_bytes) || (from.write_header && !output.write(header))) {
+    throw RunError(RunError::Problem::output_file, "couldn't write output file");
+  }
+}
+
+// A write that failed has left the file cut back to its last complete row.
+RunError failed_write(const ResultsOutput& output, std::int64_t held) {
+  std::string message = "couldn't write output file";
+  if (output.is_file()) {
+    message += "\nresults file \"" + output.name() + "\" holds " + std::to_string(std::max<std::int64_t>(held, 0)) +
+               " iterations, cut back to its last complete row";
+  }
+  return {RunError::Problem::output_file, message};
+}
+
+std::string seed_text(const BatchOptions& options, const Seed& seed) {
+  return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
+}
+
+// What a run that a signal stopped leaves, and how to finish it.
+void report_stop(std::ostream& err, int signal, const BatchOptions& options, const Seed& seed, std::int64_t held,
+                 std::int64_t total) {
+  err << "stopped by " << signal_name(signal) << ": ";
+  if (options.results_file == "-") {
+    err << held << " of " << total << " iterations written\n" << std::flush;
+  } else {
+    err << "results file \"" << options.results_file << "\" holds " << held << " of its " << total
+        << " iterations; --resume with seed " << seed_text(options, seed) << " continues it\n"
+        << std::flush;
+  }
+}
+
+}  // namespace
+
+int write_placements(const BatchOptions& options, const Seed& seed, const BatchConsole& console, const DataSet& data,
+                     ResultsOutput& output) {
+  using Problem = RunError::Problem;
+  const PartOptions& part = options.part;
+  const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
+  std::string header;
+  if (part.part == 1) format_header(header, data.actsites, data.groups);
+  Continuation from = fresh_start(range, header);
+  if (part.resume) {
+    open_results(output);
+    if (!output.is_file()) {
+      throw RunError(Problem::output_file, "--resume continues a results file: \"" + output.name() + "\" is none");
+    }
+    from = continue_file(options.results_file, header, range);
+  }
+
+  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
+  ProgressBar progress(console.err, from.run.size());
+  const double start = show_progress ? console.seconds() : 0.0;
+  const StopSignals catching;
+  bool checked = from.check.empty();
+  bool written = true;
+  std::int64_t done_so_far = 0;
+  sampling::RowSink sink;
+  // A new file is opened and emptied only now, when the run can no longer fail for want
+  // of memory or threads.
+  sink.ready = [&] {
+    if (!part.resume) open_results(output);
+    if (checked) start_writing(output, from, header);
+  };
+  sink.take = [&](std::string_view rows, std::int64_t done) {
+    if (!checked) {
+      if (rows != from.check) {
+        throw RunError(Problem::input_file, "results file \"" + output.name() +
+                                                "\" is not continued: its last rows are not those of this data file "
+                                                "at seed " +
+                                                seed_text(options, seed) + " (another seed, method, -n or --part?)");
+      }
+      checked = true;
+      start_writing(output, from, header);
+    } else if (!output.write(rows)) {
+      written = false;
+      return false;
+    }
+    done_so_far = done;
+    if (show_progress) progress.update(done, console.seconds() - start);
+    return StopSignals::received() == 0;
+  };
+  sampling::run_placements(data, {options.method, seed, from.run, options.threads}, sink);
+  if (show_progress) progress.finish(done_so_far, console.seconds() - start);
+
+  const std::int64_t held = from.kept_rows + output.lines_written() - (from.write_header ? 1 : 0);
+  if (!written) throw failed_write(output, held);
+  if (const int signal = StopSignals::received()) {
+    report_stop(console.err, signal, options, seed, held, range.size());
+    return signal;
+  }
+  return 0;
+}
+
+}  // namespace richnull::batch

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the R package's tarball, checks it with R CMD check --as-cran, which installs it
+# into a library of its own and runs its examples and its testthat tests, then runs the
+# repeatability check of the README on the installed package. Fails on any ERROR or
+# WARNING; exits 77 (skipped) when R or the packages needed to build it are missing.
+# Usage: r_package_test.sh RICHNULL_BATCH_BINARY
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+batch=$(realpath "$1")
+
+if ! command -v Rscript >/dev/null; then
+  echo "SKIPPED: R is not installed (scripts/setup.sh installs r-base-dev, r-cran-rcpp, r-cran-testthat, r-cran-vegan)"
+  exit 77
+fi
+for package in Rcpp testthat; do
+  if ! Rscript -e "quit(status = !requireNamespace('$package', quietly = TRUE))" >/dev/null 2>&1; then
+    echo "SKIPPED: the R package $package is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tarball=$(bash "$root/scripts/r_package.sh" "$work")
+echo "built $(basename "$tarball")"
+
+# No network: the remote parts of the incoming checks, the clock and the timestamps
+# against a time server, and the spelling are left out, and the dependency checks look
+# into a repository of no packages instead of the site's.
+mkdir -p "$work/repo/src/contrib"
+: >"$work/repo/src/contrib/PACKAGES"
+printf 'options(repos = c(CRAN = "file://%s/repo"))\n' "$work" >"$work/Rprofile.site"
+status=0
+(cd "$work" && env MAKEFLAGS=-j2 RICHNULL_BATCH_BINARY="$batch" R_PROFILE="$work/Rprofile.site" \
+  _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_USE_ASPELL_=false \
+  _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false _R_CHECK_TESTS_NLINES_=0 \
+  R CMD check --no-manual --as-cran "$tarball" >"$work/check.log" 2>&1) || status=$?
+check_dir=$work/richnull.Rcheck
+cat "$work/check.log"
+if [ -f "$check_dir/tests/testthat.Rout" ]; then
+  grep -E '^\[ FAIL [0-9]+ \| WARN [0-9]+ \| SKIP [0-9]+ \| PASS [0-9]+ \]' "$check_dir/tests/testthat.Rout" | tail -n 1
+  sed -n '/Skipped tests/,/^\[ FAIL/p' "$check_dir/tests/testthat.Rout"
+fi
+[ "$status" -eq 0 ] || { echo "FAIL: R CMD check exited with status $status" >&2; exit 1; }
+if grep -qE '^Status: .*(ERROR|WARNING)' "$work/check.log"; then
+  echo "FAIL: R CMD check found an ERROR or a WARNING" >&2
+  exit 1
+fi
+
+# The installed package as a user meets it: set.seed() repeats a run.
+if Rscript -e "quit(status = !requireNamespace('vegan', quietly = TRUE))" >/dev/null 2>&1; then
+  R_LIBS="$check_dir" Rscript -e 'library(richnull); data(BCI, package = "vegan"); set.seed(1);
+    x <- null_richness(BCI, iterations = 1000); set.seed(1);
+    stopifnot(identical(x, null_richness(BCI, iterations = 1000)))' ||
+    { echo "FAIL: set.seed() did not repeat a run of the installed package" >&2; exit 1; }
+fi
+echo "R package checked"
