@@ -55,9 +55,18 @@ CLI::Validator svg_name() {
 constexpr std::int64_t min_curve_points = 2;
 constexpr std::int64_t max_curve_points = 100000;
 
-}  // namespace
+std::int64_t parse_curve_points(const std::string& text) {
+  const auto points = parse_whole<std::int64_t>(text);
+  if (!points || *points < min_curve_points || *points > max_curve_points) {
+    throw CLI::ValidationError("--curve-points", "takes a whole number from " + std::to_string(min_curve_points) +
+                                                     " to " + std::to_string(max_curve_points) + ": not \"" + text +
+                                                     "\"");
+  }
+  return *points;
+}
 
-void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file) {
+// The summary, the observed richness and the plot.
+void add_output_options(CLI::App& app, SummaryOptions& options) {
   app.add_option("--summary", options.summary_file,
                  "Tab-separated summary of every column against its exact expectation; - for standard output")
       ->type_name("FILE");
@@ -67,11 +76,19 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
   app.add_option("--plot", options.plot_file, "SVG picture of the null distributions and the exact expectation by size")
       ->type_name("FILE.svg")
       ->check(svg_name());
+}
+
+// Summarising results files that are already there.
+void add_reuse_options(CLI::App& app, SummaryOptions& options) {
   app.add_flag("--reuse", options.reuse,
                "Summarise RESULTSFILE, an existing results file of this data file, instead of placing anew");
   app.add_option("MORE_RESULTS", options.more_results_files,
                  "With --reuse: results files that continue RESULTSFILE, without a header, as the parts of a run "
                  "made with --part; all are read as one file");
+}
+
+// The exact distribution: left out, alone, or written out whole and as a curve.
+void add_exact_options(CLI::App& app, SummaryOptions& options) {
   app.add_flag("--no-exact", options.no_exact, "Leave the exact distribution's columns out of the summary");
   app.add_flag("--exact-only", options.exact_only,
                "No placements: the summary and the plot from the exact distribution alone; RESULTSFILE is left out");
@@ -82,57 +99,65 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
                  "The exact mean, sd and quantiles of richness over a grid of sizes; - for standard output")
       ->type_name("FILE");
   app.add_option_function<std::string>(
-         "--curve-points",
-         [&options](const std::string& text) {
-           const auto points = parse_whole<std::int64_t>(text);
-           if (!points || *points < min_curve_points || *points > max_curve_points) {
-             throw CLI::ValidationError("--curve-points", "takes a whole number from " +
-                                                              std::to_string(min_curve_points) + " to " +
-                                                              std::to_string(max_curve_points) + ": not \"" + text +
-                                                              "\"");
-           }
-           options.curve_points = *points;
-         },
+         "--curve-points", [&options](const std::string& text) { options.curve_points = parse_curve_points(text); },
          "Sizes spread from 0 to all individuals on the curve")
       ->type_name("K")
       ->default_str(std::to_string(options.curve_points));
+}
+
+// RESULTSFILE: required unless --exact-only, which refuses it, and not standard output
+// when the summary reads it back.
+void check_results_file(const SummaryOptions& options, const std::string& results_file) {
+  if (options.exact_only) {
+    if (!results_file.empty()) {
+      throw CLI::ValidationError("RESULTSFILE", "--exact-only makes no placements and reads none: leave it out");
+    }
+    if (options.reuse) throw CLI::ValidationError("--exact-only", "cannot be given with --reuse");
+    if (!options.wanted() && !options.exact_tables_wanted()) {
+      throw CLI::ValidationError("--exact-only", "needs --summary, --plot, --pmf or --curve");
+    }
+  } else if (results_file.empty()) {
+    throw CLI::RequiredError("RESULTSFILE");
+  }
+  if (options.reads_results() && results_file == "-") {
+    throw CLI::ValidationError("RESULTSFILE",
+                               "--summary and --plot read the results file back: it cannot be - for standard output");
+  }
+}
+
+// The outputs, one at most on standard output, and the options that only serve them.
+void check_outputs(const SummaryOptions& options, const std::string& results_file) {
+  if (options.no_exact && (options.exact_only || options.exact_tables_wanted())) {
+    throw CLI::ValidationError("--no-exact", "cannot be given with --exact-only, --pmf or --curve");
+  }
+  if (options.summary_file == "-" && options.plot_file == "-") {
+    throw CLI::ValidationError("--plot", "the summary goes to standard output already");
+  }
+  // The results too, when they are not read back.
+  const int to_standard_output = (results_file == "-") + (options.summary_file == "-") + (options.plot_file == "-") +
+                                 (options.pmf_file == "-") + (options.curve_file == "-");
+  if (to_standard_output > 1) {
+    throw CLI::ValidationError("--pmf, --curve", "only one output can go to standard output");
+  }
+  if (!options.observed_file.empty() && !options.wanted()) {
+    throw CLI::ValidationError("--observed", "needs --summary or --plot");
+  }
+  if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
+  if (!options.more_results_files.empty() && !options.reuse) {
+    throw CLI::ValidationError("MORE_RESULTS", "only --reuse reads more than one results file");
+  }
+}
+
+}  // namespace
+
+void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file) {
+  add_output_options(app, options);
+  add_reuse_options(app, options);
+  add_exact_options(app, options);
   // The checks that tie options together, once the whole command line is known.
   app.callback([&options, &results_file] {
-    if (options.exact_only) {
-      if (!results_file.empty()) {
-        throw CLI::ValidationError("RESULTSFILE", "--exact-only makes no placements and reads none: leave it out");
-      }
-      if (options.reuse) throw CLI::ValidationError("--exact-only", "cannot be given with --reuse");
-      if (!options.wanted() && !options.exact_tables_wanted()) {
-        throw CLI::ValidationError("--exact-only", "needs --summary, --plot, --pmf or --curve");
-      }
-    } else if (results_file.empty()) {
-      throw CLI::RequiredError("RESULTSFILE");
-    }
-    if (options.no_exact && (options.exact_only || options.exact_tables_wanted())) {
-      throw CLI::ValidationError("--no-exact", "cannot be given with --exact-only, --pmf or --curve");
-    }
-    if (options.reads_results() && results_file == "-") {
-      throw CLI::ValidationError("RESULTSFILE",
-                                 "--summary and --plot read the results file back: it cannot be - for standard output");
-    }
-    if (options.summary_file == "-" && options.plot_file == "-") {
-      throw CLI::ValidationError("--plot", "the summary goes to standard output already");
-    }
-    // The results too, when they are not read back.
-    const int to_standard_output = (results_file == "-") + (options.summary_file == "-") +
-                                   (options.plot_file == "-") + (options.pmf_file == "-") +
-                                   (options.curve_file == "-");
-    if (to_standard_output > 1) {
-      throw CLI::ValidationError("--pmf, --curve", "only one output can go to standard output");
-    }
-    if (!options.observed_file.empty() && !options.wanted()) {
-      throw CLI::ValidationError("--observed", "needs --summary or --plot");
-    }
-    if (options.reuse && !options.wanted()) throw CLI::ValidationError("--reuse", "needs --summary or --plot");
-    if (!options.more_results_files.empty() && !options.reuse) {
-      throw CLI::ValidationError("MORE_RESULTS", "only --reuse reads more than one results file");
-    }
+    check_results_file(options, results_file);
+    check_outputs(options, results_file);
   });
 }
 
@@ -146,6 +171,7 @@ std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::
     return summary::curve_sizes(columns, total, options.curve_points);
   }
   std::vector<std::int64_t> sizes;
+  sizes.reserve(columns.size());
   for (const RichnessColumn& column : columns) sizes.push_back(column.size);
   return sizes;
 }
@@ -192,6 +218,7 @@ std::uint64_t write_summary(const SummaryOptions& options, const std::string& re
     lines = summary::summarize(columns, *tally, exact, given, threads);
     if (dists) summary::add_exact_fits(lines, *dists);
   } else {
+    // --exact-only, which refuses --no-exact: the distributions are there.
     lines = summary::summarize_exact(columns, *dists, exact, given, threads);
   }
   if (!options.summary_file.empty()) {

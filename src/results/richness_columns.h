@@ -10,8 +10,8 @@ namespace richnull {
 
 // One column of a results file: its header word and the individuals it covers.
 struct RichnessColumn {
-  std::string name;   // SAMPLE_i or GROUP_j
-  std::int64_t size;  // individuals in the sample, or in all samples of the group
+  std::string name;       // SAMPLE_i or GROUP_j
+  std::int64_t size = 0;  // individuals in the sample, or in all samples of the group
 };
 
 // The columns of the data set's results file, in file order: the samples, then the groups
