@@ -123,6 +123,21 @@ TEST(ExactProgram, RefusesAResultsFileWithExactOnlyAndNeedsOneWithout) {
   }
 }
 
+// The inputs are read before the exact pass: a results file that does not fit the data
+// file stops the run before any table is written.
+TEST(ExactProgram, ABadResultsFileStopsTheRunBeforeTheExactTablesAreWritten) {
+  TempDir dir;
+  const std::string results = dir.write("short.txt", "SAMPLE_1 SAMPLE_2 \n1 2 \n");
+  const ProcessResult run = testing::run_process(
+      RICHNULL_BATCH_BINARY,
+      {"-q", "--reuse", "--summary", "s.tsv", "--pmf", "pmf.tsv", "--curve", "curve.tsv", meadow, results}, "",
+      dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "results file \"" + results + "\", line 1, column 3: expected \"SAMPLE_3\", found the end of the line\n");
+  for (const char* output : {"s.tsv", "pmf.tsv", "curve.tsv"}) EXPECT_FALSE(dir.exists(output)) << output;
+}
+
 // The exact columns against fast placements of the meadow: every Monte Carlo p-value
 // lies within 4 of its standard errors of the exact one, allowing the 1 / (n + 1) that
 // counting the observation as an iteration adds, and the Monte Carlo mean within 4 of its.
