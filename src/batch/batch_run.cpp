@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -16,6 +17,7 @@
 #include "batch/file_identity.h"
 #include "batch/options.h"
 #include "batch/placement_writing.h"
+#include "batch/progress_bar.h"
 #include "batch/usage_hint.h"
 #include "data/community_table.h"
 #include "data/data_format.h"
@@ -189,17 +191,22 @@ void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files
 
 std::vector<RoleFile> output_files(const BatchOptions& options) {
   std::vector<RoleFile> files;
-  if (!options.summary.reuse && !options.results_file.empty()) files.push_back({"results file", options.results_file});
+  const SummaryOptions& summary = options.summary;
+  if (!summary.reuse && !summary.exact_only && !options.results_file.empty()) {
+    files.push_back({"results file", options.results_file});
+  }
   add_table_outputs(options, files);
-  if (!options.summary.summary_file.empty()) files.push_back({"summary file", options.summary.summary_file});
-  if (!options.summary.plot_file.empty()) files.push_back({"plot file", options.summary.plot_file});
+  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
+  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
+  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
+  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
   return files;
 }
 
-// The seed line that repeats the run; a run that reuses its results, or writes only
-// --write-data, draws nothing.
+// The seed line that repeats the run; a run that reuses its results, makes no
+// placements, or writes only --write-data, draws nothing.
 void report_seed(const BatchOptions& options, const Seed& seed, std::ostream& err) {
-  if (options.summary.reuse || options.results_file.empty()) return;
+  if (options.summary.reuse || options.summary.exact_only || options.results_file.empty()) return;
   if (options.method == Method::classic) {
     err << "seed: " << seed.classic << '\n' << std::flush;
   } else {
@@ -244,6 +251,26 @@ void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_
       << std::flush;
 }
 
+// The summary, with the exact pass's progress bar, like the placements', only on a
+// terminal; returns the rows read back.
+std::uint64_t write_summary_showing_progress(const BatchOptions& options, const TableData& input,
+                                             const std::vector<RichnessColumn>& columns, const BatchConsole& console) {
+  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
+  std::optional<ProgressBar> progress;
+  const double start = show_progress ? console.seconds() : 0.0;
+  std::int64_t species = 0;
+  const summary::PassProgress hear = [&](std::int64_t done, std::int64_t total) {
+    if (!progress) progress.emplace(console.err, total, "species");
+    species = total;
+    progress->update(done, console.seconds() - start);
+  };
+  const std::uint64_t rows = write_summary(options.summary, options.results_file, input.data, columns,
+                                           input.observed.empty() ? nullptr : &input.observed, options.threads,
+                                           console.out, show_progress ? hear : summary::PassProgress{});
+  if (progress) progress->finish(species, console.seconds() - start);
+  return rows;
+}
+
 // The run after the command line: data file or table, the plain data file it makes,
 // results file, placements, summary. Returns the exit status of a run that ends without
 // an error.
@@ -251,13 +278,15 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   const TableData input = read_input(given, console.err);
   const DataSet& data = input.data;
   if (!given.table.write_data.empty()) write_data_files(given.table.write_data, input, console.err);
-  if (given.results_file.empty()) return status_ok;
+  if (given.results_file.empty() && !given.summary.exact_only) return status_ok;
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, console.err);
   const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
-  if (!options.summary.reuse) {
+  const SummaryOptions& summary = options.summary;
+  check_exact(summary, data);
+  if (!summary.reuse && !summary.exact_only) {
     std::optional<sampling::Strategy> strategy;
     if (options.method == Method::classic) {
       sampling::check_classic(data);
@@ -270,11 +299,9 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       return status_signal + signal;
     }
   }
-  if (options.summary.wanted()) {
-    const std::uint64_t rows =
-        write_summary(options.summary, options.results_file, data, columns,
-                      input.observed.empty() ? nullptr : &input.observed, options.threads, console.out);
-    if (options.summary.reuse) warn_row_count(console.err, options, rows);
+  if (summary.wanted() || summary.exact_tables_wanted()) {
+    const std::uint64_t rows = write_summary_showing_progress(options, input, columns, console);
+    if (summary.reuse) warn_row_count(console.err, options, rows);
   }
   return status_ok;
 }

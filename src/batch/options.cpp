@@ -93,7 +93,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
       ->required();
   app.add_option("RESULTSFILE", options.results_file,
                  "Results file to create or empty; - for standard output; *.csv and *.tsv are written as such. "
-                 "Required unless --write-data is the only output");
+                 "Required unless --write-data is the only output or --exact-only");
   app.add_option("-n,--iterations", options.iterations, "Number of random placements")
       ->type_name("N")
       ->check(decimal())
@@ -148,9 +148,12 @@ namespace {
 // The checks of table input, once the whole command line is known.
 void check_table_options(const BatchOptions& options) {
   const TableOptions& table = options.table;
-  if (options.results_file.empty() && table.write_data.empty()) throw CLI::RequiredError("RESULTSFILE");
-  if (options.results_file.empty() && options.summary.wanted()) {
-    throw CLI::ValidationError("--summary", "--summary and --plot need RESULTSFILE");
+  const SummaryOptions& summary = options.summary;
+  if (options.results_file.empty() && table.write_data.empty() && !summary.exact_only) {
+    throw CLI::RequiredError("RESULTSFILE");
+  }
+  if (options.results_file.empty() && summary.reads_results()) {
+    throw CLI::ValidationError("--summary", "--summary and --plot need RESULTSFILE, or --exact-only");
   }
   const bool is_table_format = is_table(table.format);
   const std::array<std::pair<const std::string*, const char*>, 3> table_only{

@@ -35,6 +35,7 @@ void add_part_options(CLI::App& app, BatchOptions& options) {
          [&options](const std::string& text) {
            parse_part(text, options.part);
            if (options.summary.reuse) throw CLI::ValidationError("--part", "--reuse places nothing");
+           if (options.summary.exact_only) throw CLI::ValidationError("--part", "--exact-only places nothing");
            if (options.part.parts > 1 && options.method == Method::classic) {
              throw CLI::ValidationError("--part",
                                         "the classic method is one generator stream from the first iteration to the "
@@ -54,6 +55,7 @@ void add_part_options(CLI::App& app, BatchOptions& options) {
       [&options](std::int64_t) {
         options.part.resume = true;
         if (options.summary.reuse) throw CLI::ValidationError("--resume", "--reuse places nothing");
+        if (options.summary.exact_only) throw CLI::ValidationError("--resume", "--exact-only places nothing");
         if (!options.seed) {
           throw CLI::ValidationError("--resume", "needs --seed: the seed the rows in the file were made with");
         }

@@ -60,12 +60,11 @@ void check_distinct_names(const std::vector<std::string>& words, const std::stri
   std::unordered_set<std::string> seen;
   for (const std::string& word : words) {
     if (seen.insert(word).second) continue;
-    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, the throw ends the loop
-    throw RunError(RunError::Problem::output_file,
-                   "results file \"" + results_file + "\": the name \"" + word +
-                       "\" is a sample's and a group's; the header of a .csv or .tsv results "
-                       "file needs different names: rename the group, or write a plain results "
-                       "file, whose key names the columns");
+    std::string message = "results file \"" + results_file + "\": the name \"";
+    message.append(word).append(
+        "\" is a sample's and a group's; the header of a .csv or .tsv results file needs different names: rename "
+        "the group, or write a plain results file, whose key names the columns");
+    throw RunError(RunError::Problem::output_file, message);
   }
 }
 

@@ -27,13 +27,13 @@ std::string clock_time(double seconds) {
 
 }  // namespace
 
-std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds) {
+std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seconds, const std::string& unit) {
   const double fraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
   const auto filled = static_cast<int>(fraction * bar_width);
   std::string text = "[";
   text.append(static_cast<std::size_t>(filled), '#');
   text.append(static_cast<std::size_t>(bar_width - filled), '.');
-  text += "] " + std::to_string(done) + "/" + std::to_string(total) + " iterations";
+  text += "] " + std::to_string(done) + "/" + std::to_string(total) + " " + unit;
   if (seconds > 0 && done > 0) {
     const double rate = static_cast<double>(done) / seconds;
     std::array<char, 32> rate_text{};
@@ -47,14 +47,14 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
 void ProgressBar::update(std::int64_t done, double seconds) {
   if (seconds < quiet_seconds || (drawn_ && seconds - last_draw_ < redraw_seconds)) return;
   // The trailing blanks wipe what a longer earlier line left.
-  terminal_ << '\r' << line(done, total_, seconds) << "    " << std::flush;
+  terminal_ << '\r' << line(done, total_, seconds, unit_) << "    " << std::flush;
   drawn_ = true;
   last_draw_ = seconds;
 }
 
 void ProgressBar::finish(std::int64_t done, double seconds) {
   if (!drawn_) return;
-  terminal_ << '\r' << line(done, total_, seconds) << "    \n" << std::flush;
+  terminal_ << '\r' << line(done, total_, seconds, unit_) << "    \n" << std::flush;
 }
 
 }  // namespace richnull::batch

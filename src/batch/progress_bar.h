@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 namespace richnull::batch {
 
-// A one-line progress bar for a terminal: iterations done, rate and time left, redrawn
-// in place. It stays silent for the first second, so that short runs show nothing.
+// A one-line progress bar for a terminal: steps done (iterations, or whatever unit it is
+// given), rate and time left, redrawn in place. It stays silent for the first second, so that short runs show nothing.
 class ProgressBar {
  public:
-  ProgressBar(std::ostream& terminal, std::int64_t total) : terminal_(terminal), total_(total) {}
+  ProgressBar(std::ostream& terminal, std::int64_t total, std::string unit = "iterations")
+      : terminal_(terminal), total_(total), unit_(std::move(unit)) {}
 
   // done iterations finished after `seconds` of running.
   void update(std::int64_t done, double seconds);
@@ -18,11 +20,13 @@ class ProgressBar {
   void finish(std::int64_t done, double seconds);
 
   // The line for done of total iterations after `seconds`, without the return before it.
-  static std::string line(std::int64_t done, std::int64_t total, double seconds);
+  static std::string line(std::int64_t done, std::int64_t total, double seconds,
+                          const std::string& unit = "iterations");
 
  private:
   std::ostream& terminal_;
   std::int64_t total_;
+  std::string unit_;
   bool drawn_ = false;
   double last_draw_ = 0;
 };

@@ -11,9 +11,9 @@ namespace richnull {
 // One column of a results file: its header word in the plain layout, the individuals it
 // covers and, for data read from a table, the sample's or group's name there.
 struct RichnessColumn {
-  std::string name;     // SAMPLE_i or GROUP_j
-  std::int64_t size;    // individuals in the sample, or in all samples of the group
-  std::string label{};  // the name in the user's files; empty for a plain data file
+  std::string name;       // SAMPLE_i or GROUP_j
+  std::int64_t size = 0;  // individuals in the sample, or in all samples of the group
+  std::string label{};    // the name in the user's files; empty for a plain data file
 };
 
 // The columns of the data set's results file, in file order: the samples, then the groups

@@ -25,7 +25,7 @@ const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
 }
 
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes) {
+                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
   for (const std::int64_t a : abund) {
@@ -33,8 +33,7 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
     if (a > 0) present.push_back(a);
     total += a;
   }
-  // Keeps every product of two counts, as the kernel's mode takes them, within 64 bits.
-  if (total > std::numeric_limits<std::int32_t>::max()) {
+  if (total > max_exact_individuals) {
     throw std::invalid_argument(std::to_string(total) + " individuals are too many for the exact distribution");
   }
   RichnessDistributions result;
@@ -54,7 +53,11 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   // first steps, and the many rare species after them have narrow ones.
   std::sort(present.begin(), present.end(), std::greater<>());
   RichnessPass pass(result.sizes, total, result.species);
-  for (const std::int64_t a : present) pass.add(a);
+  std::int64_t added = 0;
+  for (const std::int64_t a : present) {
+    pass.add(a);
+    if (progress) progress(++added, result.species);
+  }
   for (const std::int64_t n : result.sizes) {
     result.pmfs.emplace_back(at(result.species + 1), 0.0);
     pass.read(n, result.pmfs.back());

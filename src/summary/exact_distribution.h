@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace richnull::summary {
+
+// The most individuals the exact distribution takes: every product of two counts, as the
+// kernel's mode takes them, stays within 64 bits.
+inline constexpr std::int64_t max_exact_individuals = 2147483647;
 
 // The exact null distribution of richness. A random placement gives every sample and
 // group a uniformly random subset of its size of the N individuals; pmfs[i][r] is the
@@ -33,9 +38,14 @@ struct RichnessDistributions {
 // species) times the spread of each species' weights, about min(a, k); the memory with
 // the states kept. Species of abundance 0 are never present and take no part.
 //
-// Throws std::invalid_argument for a negative abundance, for more than 2^31 - 1
-// individuals, or for a size below 0 or above the number of individuals.
+// Throws std::invalid_argument for a negative abundance, for more than
+// max_exact_individuals individuals, or for a size below 0 or above the number of
+// individuals.
+//
+// progress, when given, hears (species added, species in all) after every species, so
+// that a caller can show how far a long pass has come.
+using PassProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes);
+                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress = {});
 
 }  // namespace richnull::summary

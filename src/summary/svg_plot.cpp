@@ -91,6 +91,25 @@ void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& 
   out << "\"/>\n";
 }
 
+// The exact 2.5-97.5 % band: out along the lower quantiles, back along the upper.
+void write_band(std::ostream& out, const Frame& frame, const std::vector<CurvePoint>& curve, std::int64_t largest) {
+  std::vector<const CurvePoint*> shown;
+  for (const CurvePoint& point : curve) {
+    if (point.size <= largest) shown.push_back(&point);
+  }
+  if (shown.size() < 2) return;
+  out << R"(<polygon class="exact-band" fill=")" << curve_colour << R"(" fill-opacity="0.15" stroke="none" points=")";
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(shown[i]->size))) << ','
+        << at(frame.py(static_cast<double>(shown[i]->q025)));
+  }
+  for (std::size_t i = shown.size(); i-- > 0;) {
+    out << ' ' << at(frame.px(static_cast<double>(shown[i]->size))) << ','
+        << at(frame.py(static_cast<double>(shown[i]->q975)));
+  }
+  out << "\"/>\n";
+}
+
 void write_column(std::ostream& out, const Frame& frame, const SummaryLine& line) {
   const char* colour = is_group(line.column.name) ? group_colour : sample_colour;
   const double x = frame.px(static_cast<double>(line.column.size));
@@ -112,7 +131,7 @@ void write_column(std::ostream& out, const Frame& frame, const SummaryLine& line
   out << "</g>\n";
 }
 
-void write_legend(std::ostream& out, bool with_observed) {
+void write_legend(std::ostream& out, bool with_observed, bool with_band) {
   const double x = width - right + 15.0;
   double y = top + 10.0;
   out << "<g class=\"legend\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#000000\">\n";
@@ -130,6 +149,12 @@ void write_legend(std::ostream& out, bool with_observed) {
       << "\" stroke=\"" << curve_colour << "\" stroke-width=\"1.5\" stroke-dasharray=\"6 3\"/>\n"
       << "<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact expectation</text>\n";
   y += 30.0;
+  if (with_band) {
+    out << "<rect x=\"" << at(x) << "\" y=\"" << at(y - 7.0) << R"(" width="20" height="14" fill=")" << curve_colour
+        << R"(" fill-opacity="0.15"/>)"
+        << "\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">exact 2.5-97.5 %</text>\n";
+    y += 30.0;
+  }
   if (with_observed) {
     out << "<circle cx=\"" << at(x + 10.0) << "\" cy=\"" << at(y) << R"(" r="3.5" fill=")" << observed_colour
         << "\"/>\n<text x=\"" << at(x + 28.0) << "\" y=\"" << at(y + 4.0) << "\">observed</text>\n";
@@ -139,7 +164,8 @@ void write_legend(std::ostream& out, bool with_observed) {
 
 }  // namespace
 
-void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact) {
+void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact,
+                const std::vector<CurvePoint>& curve) {
   std::int64_t largest = 0;
   double richest = exact.expected(0);
   std::uint64_t iterations = 0;
@@ -163,13 +189,17 @@ void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const 
       << R"(<rect x="0" y="0" width=")" << width << "\" height=\"" << whole << "\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << at(left) << "\" y=\"" << at(top - 20.0)
       << R"(" font-family="sans-serif" font-size="16" fill="#000000">)"
-      << "Species richness of random placements (" << iterations << " iterations) against size</text>\n";
+      << (lines.empty() || lines.front().monte_carlo
+              ? "Species richness of random placements (" + std::to_string(iterations) + " iterations) against size"
+              : std::string("Exact null distribution of species richness against size"))
+      << "</text>\n";
   write_axes(out, frame);
+  write_band(out, frame, curve, largest);
   write_curve(out, frame, exact, largest);
   out << "<g class=\"columns\">\n";
   for (const SummaryLine& line : lines) write_column(out, frame, line);
   out << "</g>\n";
-  write_legend(out, with_observed);
+  write_legend(out, with_observed, !curve.empty());
   write_forest(out, lines, frame.y(), height);
   out << "</svg>\n";
 }

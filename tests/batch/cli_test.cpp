@@ -72,9 +72,9 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   const ProcessResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: richnull-batch [OPTIONS] DATAFILE [RESULTSFILE]"), std::string::npos) << help.out;
-  for (const char* option :
-       {"--iterations", "--seed", "--method", "--threads", "--memory", "--quiet", "--version", "--part", "--resume",
-        "--format", "--sep", "--columns", "--groups", "--group-columns", "--write-data"}) {
+  for (const char* option : {"--iterations", "--seed", "--method", "--threads", "--memory", "--quiet", "--version",
+                             "--part", "--resume", "--format", "--sep", "--columns", "--groups", "--group-columns",
+                             "--write-data", "--no-exact", "--exact-only", "--pmf", "--curve-points"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   for (const char* flag : {"--version", "-V"}) {
@@ -142,6 +142,11 @@ TEST_F(BatchProgram, UsageErrorsEndWithStatus2BeforeAnythingIsWritten) {
       {"-m", "classic", "-s", "1", "data.txt", "results.txt"},
       {"-m", "classic", "-s", "2147483647", "data.txt", "results.txt"},
       {"-m", "classic", "-s", "-2147483648", "data.txt", "results.txt"},
+      // The curve's sizes are a whole number of them, from 2 to 100000.
+      {"--curve", "c.tsv", "--curve-points", "1", "data.txt", "results.txt"},
+      {"--curve", "c.tsv", "--curve-points", "100001", "data.txt", "results.txt"},
+      {"--curve", "c.tsv", "--curve-points", "0x10", "data.txt", "results.txt"},
+      {"--curve", "c.tsv", "--curve-points", " 5", "data.txt", "results.txt"},
       // A plot is SVG, and its name says so.
       {"--plot", "plot.png", "data.txt", "results.txt"},
       {"--plot", "svg", "data.txt", "results.txt"},

@@ -92,6 +92,8 @@ TEST_F(Parts, SharesThatCannotBeMadeAreUsageErrors) {
       {{"--part", "1/2", "--reuse", "--summary", "-"}, "--part: --reuse places nothing"},
       {{"--resume"}, "--resume: needs --seed"},
       {{"--resume", "-s", "1", "--reuse", "--summary", "-"}, "--resume: --reuse places nothing"},
+      {{"--part", "1/2", "--exact-only", "--summary", "-"}, "--part: --exact-only places nothing"},
+      {{"--resume", "-s", "1", "--exact-only", "--summary", "-"}, "--resume: --exact-only places nothing"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

@@ -37,7 +37,9 @@ TEST(SummaryOptions, WriteTheResultsTheSummaryAndThePlotInOneRun) {
   const std::string summary = dir.read("summary.tsv");
   ASSERT_EQ(count_lines(summary), 16U);  // header, 12 samples, 3 groups
   EXPECT_EQ(summary.substr(0, summary.find('\n')),
-            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper");
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
+            "\tp_lower_se\tp_upper_se\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact\tp_upper_exact\tp_mid"
+            "\tses_probit");
   // The first sample of the meadow holds 101 individuals; 14 species were observed there.
   const std::string first = summary.substr(summary.find('\n') + 1, summary.find("\tSAMPLE_2") - summary.find('\n'));
   EXPECT_EQ(first.rfind("SAMPLE_1\t101\t", 0), 0U) << first;
@@ -53,7 +55,7 @@ TEST(SummaryOptions, ReuseReadsAnExistingResultsFileAndLeavesItAlone) {
   const std::string iterations = "SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n";
   const std::string results = dir.write("out.txt", iterations);
   const Outcome run =
-      run_with_summary({"-q", "--reuse", "--summary", "-", (dir.path() / "data.txt").string(), results});
+      run_with_summary({"-q", "--reuse", "--no-exact", "--summary", "-", (dir.path() / "data.txt").string(), results});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"
@@ -92,6 +94,11 @@ TEST(SummaryOptions, RefuseCombinationsThatCannotWork) {
       {{"--summary", "s.tsv", "d.txt", "-"},
        "RESULTSFILE: --summary and --plot read the results file back: it cannot be - for standard output"},
       {{"--summary", "-", "--plot", "-", "d.txt", "r.txt"}, "--plot: the summary goes to standard output already"},
+      {{"--pmf", "-", "--curve", "-", "d.txt", "r.txt"}, "only one output can go to standard output"},
+      {{"--pmf", "-", "d.txt", "-"}, "only one output can go to standard output"},
+      {{"--curve", "c.tsv", "--curve-points", "1", "d.txt", "r.txt"},
+       "--curve-points: takes a whole number from 2 to 100000: not \"1\""},
+      {{"--exact-only", "--reuse", "--summary", "-", "d.txt"}, "--exact-only: cannot be given with --reuse"},
   };
   for (const auto& c : cases) {
     const Outcome run = run_with_summary(c.args);

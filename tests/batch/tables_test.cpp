@@ -165,7 +165,9 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
     std::string line;
     std::getline(summary, line);
     EXPECT_EQ(line,
-              "column\tname\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper");
+              "column\tname\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper\t"
+              "p_lower_se\tp_upper_se\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact\tp_upper_exact\tp_mid\t"
+              "ses_probit");
     const std::vector<std::string> names = {"T2", "T4", "T6", "T1", "T3", "T5", "valley", "slope", "plateau"};
     const std::vector<std::string> sizes = {"7", "4", "4", "4", "2", "3", "15", "6", "3"};
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -173,13 +175,14 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
       std::vector<std::string> fields;
       std::istringstream split(line);
       for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-      ASSERT_EQ(fields.size(), 14U) << line;
+      ASSERT_EQ(fields.size(), 23U) << line;
       EXPECT_EQ(fields[0], (c < 6 ? "SAMPLE_" + std::to_string(c + 1) : "GROUP_" + std::to_string(c - 5))) << line;
       EXPECT_EQ(fields[1], names[c]) << line;
       EXPECT_EQ(fields[2], sizes[c]) << line;
       EXPECT_EQ(fields[10], hand_observed[c]) << line;
       EXPECT_NE(fields[11], "NA") << line;
       EXPECT_GT(std::stod(fields[12]), 0.0) << line;
+      EXPECT_GT(std::stod(fields[19]), 0.0) << line;  // p_lower_exact
     }
     const std::string svg = dir.read("null.svg");
     EXPECT_NE(svg.find("<title>T2 (SAMPLE_1): size 7"), std::string::npos) << layout.name;

@@ -7,6 +7,7 @@
 
 #include "results/richness_files.h"
 #include "summary/column_stats.h"
+#include "summary/exact_summary.h"
 #include "support/summary_fixture.h"
 
 namespace richnull::summary {
@@ -68,8 +69,9 @@ TEST(TailShares, CountTheObservationAsOneMoreIteration) {
   }
 }
 
-// Five hand-made iterations of the two-sample data set and the observed row 1 2 3.
-std::string summarytext(bool with_observed) {
+// Five hand-made iterations of the two-sample data set and the observed row 1 2 3, with
+// the exact fits when with_exact.
+std::string summarytext(bool with_observed, bool with_exact = false) {
   const DataSet data = dataset(two_samples);
   const std::vector<RichnessColumn> columns = richness_columns(data);
   std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n2 2 3 \n2 2 3 \n2 1 3 \n");
@@ -77,8 +79,10 @@ std::string summarytext(bool with_observed) {
   std::istringstream observedtext("SAMPLE_1 SAMPLE_2 GROUP_1 \n1 2 3 \n");
   const std::vector<std::int32_t> observed = read_observed(observedtext, "o.txt", columns, 3);
   ExpectedRichness exact(data.abund);
+  std::vector<SummaryLine> lines = summarize(columns, tally, exact, with_observed ? &observed : nullptr);
+  if (with_exact) add_exact_fits(lines, exact_distributions(data.abund, {2, 4}));
   std::ostringstream out;
-  write_summary_table(out, summarize(columns, tally, exact, with_observed ? &observed : nullptr));
+  write_summary_table(out, lines);
   return out.str();
 }
 
@@ -87,18 +91,67 @@ TEST(SummaryTable, HoldsTheStatisticsTheExactMomentsAndTheObservedFit) {
   // and sqrt(5)/6, so the observed 1 lies sqrt(5) sds below. The group cannot vary: its
   // z is undefined.
   EXPECT_EQ(summarytext(true),
-            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper\n"
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
+            "\tp_lower_se\tp_upper_se\n"
             "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t-2.236068\t0.333333"
-            "\t1.000000\n"
+            "\t1.000000\t0.210819\t0.000000\n"
             "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t2\t0.447214\t1.000000"
-            "\t0.666667\n"
+            "\t0.666667\t0.000000\t0.210819\n"
             "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\tNA\t1.000000"
-            "\t1.000000\n");
+            "\t1.000000\t0.000000\t0.000000\n");
   EXPECT_EQ(summarytext(false),
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"
             "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\n"
             "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\n"
             "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\n");
+}
+
+TEST(SummaryTable, AddsTheExactQuantilesAndTailsAfterTheMonteCarloColumns) {
+  // Of the 6 pairs of the 4 individuals (a a b c) one holds 1 species, the others 2:
+  // P(R = 1) = 1/6. The observed 1 has P(R <= 1) = 1/6, P(R >= 1) = 1, mid-p 1/12 and
+  // probit SES Phi^-1(1/12); the observed 2 has 1, 5/6, 7/12 and Phi^-1(7/12). The group
+  // always holds 3: mid-p 1/2, SES 0.
+  const std::string exact_header = "\tq025_exact\tmedian_exact\tq975_exact";
+  const std::string tails_header = "\tp_lower_exact\tp_upper_exact\tp_mid\tses_probit";
+  const std::string with_observed = summarytext(true, true);
+  EXPECT_EQ(with_observed.substr(0, with_observed.find('\n') + 1),
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
+            "\tp_lower_se\tp_upper_se" +
+                exact_header + tails_header + "\n");
+  const std::string line_ends[] = {
+      "\t0.210819\t0.000000\t1\t2\t2\t0.166667\t1.000000\t0.083333\t-1.382994\n",
+      "\t0.000000\t0.210819\t1\t2\t2\t1.000000\t0.833333\t0.583333\t0.210428\n",
+      "\t0.000000\t0.000000\t3\t3\t3\t1.000000\t1.000000\t0.500000\t0.000000\n",
+  };
+  std::size_t from = with_observed.find('\n') + 1;
+  for (const std::string& end : line_ends) {
+    const std::size_t line_end = with_observed.find('\n', from) + 1;
+    const std::string line = with_observed.substr(from, line_end - from);
+    EXPECT_TRUE(line.ends_with(end)) << line;
+    from = line_end;
+  }
+  // Without an observation only the quantiles come.
+  EXPECT_EQ(summarytext(false, true),
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd" + exact_header +
+                "\n"
+                "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\n"
+                "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\n"
+                "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\t3\t3\n");
+}
+
+TEST(SummaryTable, FromTheExactDistributionAloneLeavesTheMonteCarloColumnsOut) {
+  const DataSet data = dataset(two_samples);
+  const std::vector<RichnessColumn> columns = richness_columns(data);
+  ExpectedRichness exact(data.abund);
+  const std::vector<std::int32_t> observed{1, 2, 3};
+  std::ostringstream out;
+  write_summary_table(out, summarize_exact(columns, exact_distributions(data.abund, {2, 4}), exact, &observed));
+  EXPECT_EQ(out.str(),
+            "column\tsize\texpected\texpected_sd\tobserved\tz\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact"
+            "\tp_upper_exact\tp_mid\tses_probit\n"
+            "SAMPLE_1\t2\t1.833333\t0.372678\t1\t-2.236068\t1\t2\t2\t0.166667\t1.000000\t0.083333\t-1.382994\n"
+            "SAMPLE_2\t2\t1.833333\t0.372678\t2\t0.447214\t1\t2\t2\t1.000000\t0.833333\t0.583333\t0.210428\n"
+            "GROUP_1\t4\t3.000000\t0.000000\t3\tNA\t3\t3\t3\t1.000000\t1.000000\t0.500000\t0.000000\n");
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "results/richness_columns.h"
+#include "summary/exact_distribution.h"
+
+namespace richnull::summary {
+
+// The whole exact distribution of every column, one line per column and richness, with a
+// header: column (1 for the first), name, size, richness, probability (17 significant
+// digits, enough to read back the same double).
+void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& columns, const RichnessDistributions& dists);
+
+// The sizes of the null richness-size curve: every column size and `points` sizes spread
+// evenly from 0 to total (rounded), distinct and ascending.
+std::vector<std::int64_t> curve_sizes(const std::vector<RichnessColumn>& columns, std::int64_t total,
+                                      std::int64_t points);
+
+// One point of the curve: the exact moments and quantiles of subsets of `size`.
+struct CurvePoint {
+  std::int64_t size = 0;
+  double mean = 0.0;
+  double sd = 0.0;
+  std::int64_t q025 = 0;
+  std::int64_t median = 0;
+  std::int64_t q975 = 0;
+};
+
+// The curve at every size of dists, ascending.
+std::vector<CurvePoint> null_curve(const RichnessDistributions& dists);
+
+// The curve as a tab-separated table with a header: size, mean, sd, q025, median, q975,
+// with six digits after the point for mean and sd.
+void write_curve_table(std::ostream& out, const std::vector<CurvePoint>& curve);
+
+}  // namespace richnull::summary
