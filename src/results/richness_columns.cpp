@@ -21,4 +21,11 @@ std::vector<RichnessColumn> richness_columns(const DataSet& data) {
   return columns;
 }
 
+std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns) {
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(columns.size());
+  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
+  return sizes;
+}
+
 }  // namespace richnull

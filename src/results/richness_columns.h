@@ -18,4 +18,7 @@ struct RichnessColumn {
 // of consecutive samples.
 std::vector<RichnessColumn> richness_columns(const DataSet& data);
 
+// The sizes of the columns, in their order.
+std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns);
+
 }  // namespace richnull
