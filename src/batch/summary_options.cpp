@@ -167,10 +167,7 @@ std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::
   if (!options.curve_file.empty() || !options.plot_file.empty()) {
     return summary::curve_sizes(columns, total, options.curve_points);
   }
-  std::vector<std::int64_t> sizes;
-  sizes.reserve(columns.size());
-  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
-  return sizes;
+  return column_sizes(columns);
 }
 
 // RESULTSFILE and the parts that continue it, read as one.

@@ -41,4 +41,11 @@ std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns
 
 bool is_group_column(const RichnessColumn& column) { return column.name.rfind("GROUP_", 0) == 0; }
 
+std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns) {
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(columns.size());
+  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
+  return sizes;
+}
+
 }  // namespace richnull

@@ -32,4 +32,7 @@ std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns
 // Whether the column is a group's.
 bool is_group_column(const RichnessColumn& column);
 
+// The sizes of the columns, in their order.
+std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns);
+
 }  // namespace richnull

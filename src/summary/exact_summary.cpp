@@ -32,10 +32,7 @@ std::vector<SummaryLine> summarize_exact(const std::vector<RichnessColumn>& colu
   if (observed != nullptr && observed->size() != columns.size()) {
     throw std::invalid_argument("summary inputs differ in columns");
   }
-  std::vector<std::int64_t> sizes;
-  sizes.reserve(columns.size());
-  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
-  exact.prepare(sizes, threads);
+  exact.prepare(column_sizes(columns), threads);
   std::vector<SummaryLine> lines;
   lines.reserve(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {

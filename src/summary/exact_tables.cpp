@@ -26,9 +26,8 @@ void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& colum
 
 std::vector<std::int64_t> curve_sizes(const std::vector<RichnessColumn>& columns, std::int64_t total,
                                       std::int64_t points) {
-  std::vector<std::int64_t> sizes;
+  std::vector<std::int64_t> sizes = column_sizes(columns);
   sizes.reserve(columns.size() + static_cast<std::size_t>(std::max<std::int64_t>(points, 0)));
-  for (const RichnessColumn& column : columns) sizes.push_back(column.size);
   for (std::int64_t i = 0; i < points; ++i) {
     const double share = points > 1 ? static_cast<double>(i) / static_cast<double>(points - 1) : 0.0;
     sizes.push_back(std::llround(share * static_cast<double>(total)));
