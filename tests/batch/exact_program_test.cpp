@@ -165,5 +165,26 @@ TEST(ExactProgram, AgreesWithFastPlacementsOfTheMeadowWithinTheirMonteCarloError
   }
 }
 
+// Beyond the individuals the exact distribution takes, a summary that asks for it is
+// refused before any placement, and --no-exact summarises the placements alone.
+TEST(ExactProgram, ADataSetBeyondTheExactDistributionNeedsNoExact) {
+  TempDir dir;
+  dir.write("huge.txt", "samples 2\n1500000000 1500000000\nspecies\na 2999999999\nb 1\n");
+  const ProcessResult refused =
+      testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "huge.txt", "out.txt", "--summary", "-"},
+                           "", dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "seed: 1\nthe exact distribution takes at most 2147483647 individuals; the data set has 3000000000: give "
+            "--no-exact for the summary and the plot without it\n");
+  EXPECT_FALSE(dir.exists("out.txt"));
+  const ProcessResult summarised = testing::run_process(
+      RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "--no-exact", "huge.txt", "out.txt", "--summary", "-"}, "",
+      dir.path());
+  ASSERT_EQ(summarised.status, 0) << summarised.err;
+  EXPECT_EQ(read_table(summarised.out).size(), 2U);
+}
+
 }  // namespace
 }  // namespace richnull
