@@ -29,7 +29,9 @@ class BeyondLimits : public ::testing::Test {
 // 800 samples of 10250 to 12250 individuals and 1300 species, 9000000 individuals: 300
 // species more abundant than the samples, split sample by sample, and 1000 rarer ones,
 // placed one individual at a time. Every column's mean over the iterations agrees with
-// the exact expectation of the summary within five of its standard errors.
+// the exact expectation of the summary within five of its standard errors (the exact
+// distribution of groups of millions of individuals is left out: it is not what is
+// tested here, and takes minutes).
 TEST_F(BeyondLimits, ALargeTableHasTheExactMeanRichnessInEveryColumn) {
   std::ostringstream text;
   text << "samples 800\n";
@@ -49,7 +51,7 @@ TEST_F(BeyondLimits, ALargeTableHasTheExactMeanRichnessInEveryColumn) {
 
   constexpr int iterations = 128;
   const ProcessResult r = run({"-q", "-n", std::to_string(iterations), "-s", "15", "-j", "2", "large.txt",
-                               "results.txt", "--summary", "summary.tsv"});
+                               "results.txt", "--summary", "summary.tsv", "--no-exact"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream summary(dir.read("summary.tsv"));
   std::string line;
