@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "batch/whole_number.h"
@@ -53,7 +54,7 @@ Seed choose_seed(const BatchOptions& options, std::int64_t seconds, std::int32_t
 }
 
 std::optional<std::int64_t> parse_memory_size(const std::string& text) {
-  std::string digits = text;
+  std::string_view digits = text;
   int shift = 0;
   if (!digits.empty()) {
     switch (digits.back()) {
@@ -76,7 +77,7 @@ std::optional<std::int64_t> parse_memory_size(const std::string& text) {
       default:
         break;
     }
-    if (shift > 0) digits.pop_back();
+    if (shift > 0) digits.remove_suffix(1);
   }
   const auto number = parse_whole<std::int64_t>(digits);
   if (!number || *number <= 0 || *number > (std::numeric_limits<std::int64_t>::max() >> shift)) return std::nullopt;

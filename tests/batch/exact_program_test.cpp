@@ -170,9 +170,8 @@ TEST(ExactProgram, AgreesWithFastPlacementsOfTheMeadowWithinTheirMonteCarloError
 TEST(ExactProgram, ADataSetBeyondTheExactDistributionNeedsNoExact) {
   TempDir dir;
   dir.write("huge.txt", "samples 2\n1500000000 1500000000\nspecies\na 2999999999\nb 1\n");
-  const ProcessResult refused =
-      testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "huge.txt", "out.txt", "--summary", "-"},
-                           "", dir.path());
+  const ProcessResult refused = testing::run_process(
+      RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "huge.txt", "out.txt", "--summary", "-"}, "", dir.path());
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
