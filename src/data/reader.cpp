@@ -100,6 +100,13 @@ void add_individuals(const Reading& reading, std::int64_t& sum, std::int64_t cou
   sum += count;
 }
 
+// Room reserved for the numbers a file announces: a file that announces a billion samples
+// and holds three must not claim gigabytes before it has been read.
+std::size_t reserved(std::int64_t announced) {
+  constexpr std::int64_t most_reserved = std::int64_t{1} << 16;
+  return static_cast<std::size_t>(std::min(announced, most_reserved));
+}
+
 void read_samples(Reading& reading, DataSet& data) {
   const std::int64_t actsites = read_count(reading, Problem::sample_count, bad_samples, "the number of samples");
   if (actsites > reading.limits.samples) {
@@ -109,7 +116,7 @@ void read_samples(Reading& reading, DataSet& data) {
                                   std::to_string(reading.limits.samples) + " the program takes"));
   }
   data.actsites = static_cast<std::int32_t>(actsites);
-  data.tmpfill.reserve(static_cast<std::size_t>(actsites));
+  data.tmpfill.reserve(reserved(actsites));
   for (std::int32_t k = 1; k <= data.actsites; ++k) {
     const std::int64_t size =
         read_count(reading, Problem::sample_size,
@@ -133,7 +140,7 @@ void read_groups(Reading& reading, DataSet& data) {
                                   " samples"));
   }
   data.groups = static_cast<std::int32_t>(groups);
-  data.sitegroup.reserve(static_cast<std::size_t>(groups));
+  data.sitegroup.reserve(reserved(groups));
   std::int64_t grouped = 0;
   for (std::int32_t k = 1; k <= data.groups; ++k) {
     const std::int64_t size =

@@ -331,6 +331,8 @@ TEST(BatchReader, RefusesNumbersBeyond62BitsAndTooManyIndividuals) {
       {"samples 1 5 species a 4611686018427387905",
        "line 1: \"4611686018427387905\" is too large; expected the abundance of species 1 (\"a\")"},
       {"samples 3000000000 species", "line 1: 3000000000 samples are more than the 2147483647 the program takes"},
+      // Two billion samples announced, two given: no room is claimed for the rest.
+      {"samples 2000000000 3 4 species", "line 1: \"species\" is not a number; expected the size of sample 3"},
       // Two sizes of 2^62 overflow a 64-bit sum; the reading stops at the second.
       {"samples 2 4611686018427387904 4611686018427387904 species a 1",
        ": the individuals add up to more than 9223372036854775807," + too_many},
