@@ -39,8 +39,6 @@ std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns
   return words;
 }
 
-bool is_group_column(const RichnessColumn& column) { return column.name.rfind("GROUP_", 0) == 0; }
-
 std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns) {
   std::vector<std::int64_t> sizes;
   sizes.reserve(columns.size());

@@ -29,9 +29,6 @@ std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector
 // and by_label is set (a .csv or .tsv results file), else SAMPLE_i and GROUP_j.
 std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns, bool by_label);
 
-// Whether the column is a group's.
-bool is_group_column(const RichnessColumn& column);
-
 // The sizes of the columns, in their order.
 std::vector<std::int64_t> column_sizes(const std::vector<RichnessColumn>& columns);
 

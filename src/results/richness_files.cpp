@@ -24,27 +24,25 @@ std::ifstream open_input(const std::string& filename, const std::string& source)
   return in;
 }
 
-// A results or observed file in the layout its name tells.
+// A results or observed file in the layout its name tells; one that continues another (a
+// part after the first) has no header.
 void read_table(std::istream& in, const std::string& filename, const std::string& source,
-                const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
+                const std::vector<RichnessColumn>& columns, std::int32_t max_richness, bool with_header,
                 const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
   const ResultsLayout layout = results_layout(filename);
   if (layout == ResultsLayout::plain) {
-    read_richness_table(in, source, columns, max_richness, on_row);
-  } else {
-    read_delimited_richness_table(in, source, columns, row_format(layout).separator, max_richness, on_row);
+    if (with_header) {
+      read_richness_table(in, source, columns, max_richness, on_row);
+    } else {
+      read_richness_rows(in, source, columns, max_richness, on_row);
+    }
+    return;
   }
-}
-
-// The rows of a results file that continues another, without a header.
-void read_continuing_rows(std::istream& in, const std::string& filename, const std::string& source,
-                          const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
-                          const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
-  const ResultsLayout layout = results_layout(filename);
-  if (layout == ResultsLayout::plain) {
-    read_richness_rows(in, source, columns, max_richness, 1, on_row);
+  const char separator = row_format(layout).separator;
+  if (with_header) {
+    read_delimited_richness_table(in, source, columns, separator, max_richness, on_row);
   } else {
-    read_delimited_richness_rows(in, source, columns, row_format(layout).separator, max_richness, on_row);
+    read_delimited_richness_rows(in, source, columns, separator, max_richness, on_row);
   }
 }
 
@@ -54,7 +52,7 @@ ResultsTally read_results(std::istream& in, const std::string& filename, const s
                           std::int32_t max_richness) {
   ResultsTally tally(columns.size());
   const std::string source = results_source(filename);
-  read_table(in, filename, source, columns, max_richness,
+  read_table(in, filename, source, columns, max_richness, true,
              [&](const std::vector<std::int32_t>& row) { tally.add(row); });
   if (tally.rows() == 0) throw RunError(RunError::Problem::input_file, source + " holds no rows");
   return tally;
@@ -73,11 +71,7 @@ ResultsTally read_results_files(const std::vector<std::string>& filenames, const
   for (std::size_t i = 0; i < filenames.size(); ++i) {
     const std::string source = results_source(filenames[i]);
     std::ifstream in = open_input(filenames[i], source);
-    if (i == 0) {
-      read_table(in, filenames[i], source, columns, max_richness, add);
-    } else {
-      read_continuing_rows(in, filenames[i], source, columns, max_richness, add);
-    }
+    read_table(in, filenames[i], source, columns, max_richness, i == 0, add);
   }
   if (tally.rows() == 0) {
     std::string sources = results_source(filenames.front());
@@ -92,7 +86,7 @@ std::vector<std::int32_t> read_observed(std::istream& in, const std::string& fil
   const std::string source = observed_source(filename);
   std::vector<std::int32_t> observed;
   std::uint64_t rows = 0;
-  read_table(in, filename, source, columns, max_richness, [&](const std::vector<std::int32_t>& row) {
+  read_table(in, filename, source, columns, max_richness, true, [&](const std::vector<std::int32_t>& row) {
     if (++rows > 1)
       throw RunError(RunError::Problem::input_file, source + ", line 3: holds a second row; it must hold exactly one");
     observed = row;

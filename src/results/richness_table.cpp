@@ -157,10 +157,8 @@ std::uint64_t read_richness_table(std::istream& in, const std::string& source,
 
 std::uint64_t read_richness_rows(std::istream& in, const std::string& source,
                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
-                                 std::uint64_t first_line,
                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
-  return reporting_read_errors(source,
-                               [&] { return read_rows(in, source, columns, max_richness, first_line, on_row); });
+  return reporting_read_errors(source, [&] { return read_rows(in, source, columns, max_richness, 1, on_row); });
 }
 
 std::uint64_t read_delimited_richness_table(std::istream& in, const std::string& source,

@@ -21,11 +21,9 @@ std::uint64_t read_richness_table(std::istream& in, const std::string& source,
                                   const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
                                   const std::function<void(const std::vector<std::int32_t>&)>& on_row);
 
-// The rows alone, as in a results file that continues another (a part after the first),
-// the first of them on line first_line.
+// The rows alone, as in a results file that continues another (a part after the first).
 std::uint64_t read_richness_rows(std::istream& in, const std::string& source,
                                  const std::vector<RichnessColumn>& columns, std::int32_t max_richness,
-                                 std::uint64_t first_line,
                                  const std::function<void(const std::vector<std::int32_t>&)>& on_row);
 
 // A .csv or .tsv results file, header and rows: fields separated by separator, with the

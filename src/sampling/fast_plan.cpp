@@ -20,11 +20,15 @@ std::int64_t field_width(const DataSet& data) {
 
 }  // namespace
 
+std::int64_t chunk_text_bytes(const DataSet& data) {
+  const std::int64_t columns = std::int64_t{data.actsites} + data.groups;
+  return chunk_iterations * (columns * field_width(data) + 1);
+}
+
 // The texts of the chunks keep their size from chunk to chunk.
 std::int64_t fast_thread_bytes(const DataSet& data, Strategy strategy) {
   const std::int64_t columns = std::int64_t{data.actsites} + data.groups;
-  const std::int64_t chunk_text = chunk_iterations * (columns * field_width(data) + 1);
-  return sampler_bytes(data, strategy) + 4 * columns + chunks_in_flight_per_thread * chunk_text;
+  return sampler_bytes(data, strategy) + 4 * columns + chunks_in_flight_per_thread * chunk_text_bytes(data);
 }
 
 std::string byte_count(std::int64_t bytes) {

@@ -29,6 +29,11 @@ FastPlan plan_fast_run(const DataSet& data, std::int64_t budget, int threads);
 // What the plan tells the user when the budget refused the permutation; empty otherwise.
 std::string plan_note(const FastPlan& plan, std::int64_t budget);
 
+// The widest text of one chunk of rows: every count at most the number of species, each
+// followed by a separator, and a line break per row. The runs reserve it and the plan
+// counts it.
+std::int64_t chunk_text_bytes(const DataSet& data);
+
 // One thread's working memory for the strategy: its sampler, its row, and the texts of
 // the chunks in flight for it.
 std::int64_t fast_thread_bytes(const DataSet& data, Strategy strategy);

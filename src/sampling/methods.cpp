@@ -10,18 +10,12 @@
 #include "random/ran2.h"
 #include "results/results.h"
 #include "sampling/chunk_runner.h"
+#include "sampling/fast_plan.h"
 #include "sampling/fast_sampler.h"
 
 namespace richnull::sampling {
 
 namespace {
-
-// The widest a row line can be: every count at most the number of species, each followed
-// by a blank, then the line break.
-std::size_t row_bytes(const DataSet& data) {
-  const std::size_t digits = std::to_string(std::max(data.actspp, 0)).size();
-  return static_cast<std::size_t>(data.actsites + data.groups) * (digits + 1) + 1;
-}
 
 // One past the last iteration of chunk `chunk` in a range that ends at end; the product
 // is formed only where it stays below end.
@@ -59,7 +53,7 @@ bool run_fast(const DataSet& data, const RunRequest& request, const RowSink& sin
   const ChunkTaker take = [&](std::int64_t index, const std::string& text) {
     return sink.take(text, chunk_end(first_chunk + index, range.end) - range.first);
   };
-  const auto text_bytes = static_cast<std::size_t>(chunk_iterations) * row_bytes(data);
+  const auto text_bytes = static_cast<std::size_t>(chunk_text_bytes(data));
   return run_chunks(chunks, workers, text_bytes, make, sink.ready, take);
 }
 
@@ -72,7 +66,7 @@ bool run_classic(const DataSet& data, const RunRequest& request, const RowSink& 
   Placement placement(data);
   RichnessRow row;
   std::string block;
-  block.reserve(static_cast<std::size_t>(chunk_iterations) * row_bytes(data));
+  block.reserve(static_cast<std::size_t>(chunk_text_bytes(data)));
   if (sink.ready) sink.ready();
   for (std::int64_t i = 0; i < range.first; ++i) placement.place(ran2, &word, row);
   for (std::int64_t i = range.first; i < range.end; ++i) {
