@@ -166,6 +166,26 @@ DataFormat told_format(const std::string& filename) {
   }
 }
 
+// The options of mothur labels and of groups from metadata.
+void check_microbiome_options(const TableOptions& table) {
+  if (!table.label.empty() && table.format != DataFormat::mothur_shared) {
+    throw CLI::ValidationError("--label", "picks the label of a mothur shared file: it needs --format mothur-shared");
+  }
+  const bool metadata_groups = table.format == DataFormat::biom || table.format == DataFormat::qza;
+  if (!table.groups_from.empty() && table.groups_file.empty() && !metadata_groups) {
+    throw CLI::ValidationError("--groups-from",
+                               "takes the groups from a BIOM file's sample metadata or, with "
+                               "--groups FILE, from a column of that file");
+  }
+  if (!table.groups_from.empty() && !table.group_columns.empty()) {
+    throw CLI::ValidationError("--groups-from", "and --group-columns both name the groups column: give one");
+  }
+  if ((table.ungrouped_given || table.groups_subset) && table.groups_file.empty() && table.groups_from.empty()) {
+    throw CLI::ValidationError(table.groups_subset ? "--groups-subset" : "--ungrouped",
+                               "needs --groups or --groups-from");
+  }
+}
+
 // The checks of table input, once the whole command line is known.
 void check_table_options(BatchOptions& options) {
   TableOptions& table = options.table;
@@ -196,22 +216,7 @@ void check_table_options(BatchOptions& options) {
     throw CLI::ValidationError(
         "--sep", std::string("a ") + data_format_name(table.format) + " table has a separator of its own");
   }
-  if (!table.label.empty() && table.format != DataFormat::mothur_shared) {
-    throw CLI::ValidationError("--label", "picks the label of a mothur shared file: it needs --format mothur-shared");
-  }
-  const bool metadata_groups = table.format == DataFormat::biom || table.format == DataFormat::qza;
-  if (!table.groups_from.empty() && table.groups_file.empty() && !metadata_groups) {
-    throw CLI::ValidationError("--groups-from",
-                               "takes the groups from a BIOM file's sample metadata or, with "
-                               "--groups FILE, from a column of that file");
-  }
-  if (!table.groups_from.empty() && !table.group_columns.empty()) {
-    throw CLI::ValidationError("--groups-from", "and --group-columns both name the groups column: give one");
-  }
-  if ((table.ungrouped_given || table.groups_subset) && table.groups_file.empty() && table.groups_from.empty()) {
-    throw CLI::ValidationError(table.groups_subset ? "--groups-subset" : "--ungrouped",
-                               "needs --groups or --groups-from");
-  }
+  check_microbiome_options(table);
   if (!table.columns.empty() && table.format != DataFormat::long_table) {
     throw CLI::ValidationError("--columns", "names the columns of a long table: it needs --format long");
   }

@@ -27,6 +27,8 @@ class Handle {
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&&) = delete;
+  Handle& operator=(Handle&&) = delete;
   hid_t get() const { return id_; }
   bool valid() const { return id_ >= 0; }
 
@@ -65,7 +67,7 @@ hid_t open_hdf5(const std::string& path, const std::string& image, const std::st
     // A file in memory, read-only: the core driver on a copy of the image. It refuses a
     // name that exists on disk, and nothing can exist below /dev/null.
     const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-    if (H5Pset_fapl_core(access.get(), std::size_t{1} << 16, 0) >= 0 &&
+    if (H5Pset_fapl_core(access.get(), std::size_t{1} << 16, false) >= 0 &&
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the library copies it, never writes it
         H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) >= 0) {
       id = H5Fopen("/dev/null/image.biom", H5F_ACC_RDONLY, access.get());
@@ -194,6 +196,16 @@ std::vector<std::string> BiomFile::members(const std::string& path) const {
   return names;
 }
 
+// The start of each item's cells, which rise from 0 to at most the cells there are.
+void check_rising(const std::vector<std::int64_t>& indptr, std::size_t cells, const std::string& source,
+                  const std::string& axis) {
+  for (std::size_t i = 0; i + 1 < indptr.size(); ++i) {
+    if (indptr[i] < 0 || indptr[i + 1] < indptr[i] || indptr[i + 1] > static_cast<std::int64_t>(cells)) {
+      stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series within its data");
+    }
+  }
+}
+
 // The compressed matrix of one axis: for each item of the outer axis (indptr), the
 // indexes on the other axis and the counts.
 void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, std::int64_t samples,
@@ -214,17 +226,16 @@ void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, st
     stop(source, "not a table of its ids: " + axis + "/matrix/indices and data differ in length (" +
                      std::to_string(indices.size()) + " and " + std::to_string(data.size()) + ")");
   }
+  check_rising(indptr, data.size(), source, axis);
+  const char* const inner_kind = by_sample ? " observations" : " samples";
   for (std::int64_t i = 0; i < outer; ++i) {
     const std::int64_t from = indptr[static_cast<std::size_t>(i)];
     const std::int64_t to = indptr[static_cast<std::size_t>(i) + 1];
-    if (from < 0 || to < from || to > static_cast<std::int64_t>(data.size())) {
-      stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series within its data");
-    }
     for (std::int64_t k = from; k < to; ++k) {
       const std::int64_t j = indices[static_cast<std::size_t>(k)];
       if (j < 0 || j >= inner) {
         stop(source, "not a table of its ids: " + axis + "/matrix/indices holds " + std::to_string(j) +
-                         ", outside the " + std::to_string(inner) + (by_sample ? " observations" : " samples"));
+                         ", outside the " + std::to_string(inner) + inner_kind);
       }
       const auto a = static_cast<std::int32_t>(i);
       const auto b = static_cast<std::int32_t>(j);

@@ -35,7 +35,7 @@ void add_biom_count(TableBuilder& builder, const std::string& source, std::int32
   builder.add(sample, observation, static_cast<std::int64_t>(value), {});
 }
 
-BiomTable read_biom_bytes(std::string bytes, const std::string& source, const std::string& metadata_column) {
+BiomTable read_biom_bytes(const std::string& bytes, const std::string& source, const std::string& metadata_column) {
   if (bytes.starts_with(hdf5_signature)) return read_biom_hdf5("", bytes, source, metadata_column);
   return read_biom_json(bytes, source, metadata_column);
 }
@@ -47,7 +47,7 @@ BiomTable read_biom(InputFile& file, const std::string& metadata_column) {
     return read_biom_hdf5(file.name(), "", file.name(), metadata_column);
   }
   std::string bytes((std::istreambuf_iterator<char>(&file.text())), std::istreambuf_iterator<char>());
-  return read_biom_bytes(std::move(bytes), file.name(), metadata_column);
+  return read_biom_bytes(bytes, file.name(), metadata_column);
 }
 
 }  // namespace richnull

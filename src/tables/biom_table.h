@@ -26,6 +26,6 @@ BiomTable read_biom(InputFile& file, const std::string& metadata_column);
 
 // The same from the bytes of a BIOM file in memory, as a QIIME 2 artifact holds one;
 // source names it in messages.
-BiomTable read_biom_bytes(std::string bytes, const std::string& source, const std::string& metadata_column);
+BiomTable read_biom_bytes(const std::string& bytes, const std::string& source, const std::string& metadata_column);
 
 }  // namespace richnull

@@ -70,6 +70,7 @@ std::string uncompressed_name(const std::string& filename) {
 
 std::vector<std::string> data_format_names() {
   std::vector<std::string> list;
+  list.reserve(names.size());
   for (const auto& [value, text] : names) list.emplace_back(text);
   return list;
 }

@@ -149,8 +149,8 @@ SampleGroups groups_from_values(const std::vector<std::string>& values, const st
   NameIndex groups;
   SampleGroups result;
   result.group_of.assign(table.sample_names.size(), -1);
+  const std::string place = source + " (metadata column \"" + column + "\")";
   for (std::size_t i = 0; i < values.size() && i < table.sample_names.size(); ++i) {
-    const std::string place = source + " (metadata column \"" + column + "\")";
     if (!ungrouped(place, values[i], false, table.sample_names[i], rules)) assign(result, groups, i, values[i]);
   }
   return result;

@@ -36,6 +36,7 @@ void GzipBuffer::damaged(const std::string& what) const {
 bool GzipBuffer::fill_input() {
   const std::streamsize got = compressed_.sgetn(in_.data(), static_cast<std::streamsize>(in_.size()));
   if (got <= 0) return false;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): zlib takes bytes as unsigned char
   stream_->z.next_in = reinterpret_cast<Bytef*>(in_.data());
   stream_->z.avail_in = static_cast<uInt>(got);
   return true;
@@ -57,6 +58,7 @@ GzipBuffer::int_type GzipBuffer::underflow() {
       if (inflateReset(&z) != Z_OK) damaged("the gzip-compressed data cannot be read");
       member_ended_ = false;
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): as above
     z.next_out = reinterpret_cast<Bytef*>(out_.data());
     z.avail_out = static_cast<uInt>(out_.size());
     const int status = inflate(&z, Z_NO_FLUSH);

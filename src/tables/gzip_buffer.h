@@ -18,6 +18,8 @@ class GzipBuffer : public std::streambuf {
   ~GzipBuffer() override;
   GzipBuffer(const GzipBuffer&) = delete;
   GzipBuffer& operator=(const GzipBuffer&) = delete;
+  GzipBuffer(GzipBuffer&&) = delete;
+  GzipBuffer& operator=(GzipBuffer&&) = delete;
 
  protected:
   int_type underflow() override;

@@ -20,8 +20,11 @@ class InputFile {
   // what names the kind of file in the message when it cannot be opened: "table file".
   // Throws RunError when the file cannot be opened or read.
   InputFile(const std::string& filename, const char* what);
+  ~InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&&) = delete;
+  InputFile& operator=(InputFile&&) = delete;
 
   // Up to n bytes of the start of the text, uncompressed; only before text().
   const std::string& start(std::size_t n);
@@ -32,7 +35,10 @@ class InputFile {
   bool compressed() const { return gzip_ != nullptr; }
 
  private:
-  std::streambuf& uncompressed() { return gzip_ ? static_cast<std::streambuf&>(*gzip_) : *raw_; }
+  std::streambuf& uncompressed() {
+    if (gzip_) return *gzip_;
+    return *raw_;
+  }
 
   std::string name_;
   std::string what_;

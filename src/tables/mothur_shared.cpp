@@ -1,5 +1,6 @@
 #include "tables/mothur_shared.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -45,7 +46,7 @@ class SharedReader {
 void SharedReader::read_header() {
   std::vector<DelimitedReader::OwnedField> header;
   reader_.read_record(header);
-  const char* const names[] = {"label", "Group", "numOtus"};
+  const std::array<const char*, leading_columns> names{"label", "Group", "numOtus"};
   for (std::uint64_t k = 0; k < leading_columns; ++k) {
     if (header.size() <= k || header[k].text != names[k]) {
       stop(where_line(source(), 1) + ": a mothur shared file's header starts with label, Group and numOtus");

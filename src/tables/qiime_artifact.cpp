@@ -34,6 +34,8 @@ class Archive {
   ~Archive() { zip_discard(archive_); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
+  Archive(Archive&&) = delete;
+  Archive& operator=(Archive&&) = delete;
 
   // The name of the entry that is the artifact's path within its UUID folder, or empty.
   std::string find(const std::string& inner) const {
