@@ -263,6 +263,57 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
   }
 }
 
+// BIOM 2.1 as h5py writes it from other tools: the samples' ids variable-length UTF-8,
+// the observations' fixed-length ASCII, the matrix only by observation, counts as
+// integers.
+TEST_F(Formats, Biom21WithUtf8IdsAndAMatrixByObservationReadsAlike) {
+  const std::string script =
+      "import sys, h5py, numpy\n"
+      "counts = numpy.array([[1, 0, 3], [0, 2, 2]])\n"
+      "with h5py.File(sys.argv[1], 'w') as f:\n"
+      "    f.attrs['format-version'] = [2, 1]\n"
+      "    f.attrs['shape'] = [2, 3]\n"
+      "    f.create_dataset('observation/ids', data=numpy.array([b'Fusobacterium', b'Prevotella']))\n"
+      "    f.create_dataset('sample/ids', data=['Rivière', 'Lac', 'Étang'], dtype=h5py.string_dtype('utf-8'))\n"
+      "    rows = [numpy.nonzero(r)[0] for r in counts]\n"
+      "    f.create_dataset('observation/matrix/data', data=numpy.concatenate([counts[i][r] for i, r in "
+      "enumerate(rows)]))\n"
+      "    f.create_dataset('observation/matrix/indices', data=numpy.concatenate(rows).astype('int32'))\n"
+      "    f.create_dataset('observation/matrix/indptr', data=numpy.cumsum([0] + [len(r) for r in rows]))\n";
+  const ProcessResult made = tool("/usr/bin/python3", {"-c", script, "utf8.biom"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  dir.write("utf8.csv", ",Fusobacterium,Prevotella\nRivière,1,0\nLac,0,2\nÉtang,3,2\n");
+  ASSERT_EQ(run({"utf8.biom", "-s", "2", "-n", "50", "-q", "biom.csv"}).status, 0);
+  ASSERT_EQ(run({"--format", "sites-rows", "utf8.csv", "-s", "2", "-n", "50", "-q", "csv.csv"}).status, 0);
+  const std::string results = dir.read("biom.csv");
+  EXPECT_EQ(results.substr(0, results.find('\n')), "Rivière,Lac,Étang");
+  EXPECT_EQ(results, dir.read("csv.csv"));
+}
+
+// The example table with its OTUs as rows, read as if they were samples: it runs, with a
+// warning that names the layout it may have.
+TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
+  std::string text = "\"\"";
+  for (const std::string& sample : samples) text += "," + sample;
+  text += "\n";
+  for (std::size_t k = 0; k < otus.size(); ++k) {
+    text += otus[k];
+    for (const int count : counts[k]) text += "," + std::to_string(count);
+    text += "\n";
+  }
+  dir.write("taxa-rows.csv", text);
+  const ProcessResult result = run({"--format", "sites-rows", "-s", "1", "-n", "10", "taxa-rows.csv", "out.csv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("warning: taxa-rows.csv holds 5 samples and 6 species, and samples named like taxa "
+                            "(\"GG_OTU_1\", ...): if its rows are the taxa and its columns the samples, give "
+                            "--format species-rows\n"),
+            std::string::npos)
+      << result.err;
+  dir.write("table.csv", sites_rows_csv());
+  const ProcessResult plain = run({"--format", "sites-rows", "-s", "1", "-n", "10", "table.csv", "out.csv"});
+  EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+}
+
 TEST_F(Formats, AMistypedFormatGetsTheNearestName) {
   const ProcessResult result = run({"--format", "site-rows", "table.csv", "out.csv"});
   EXPECT_EQ(result.status, 2) << result.err;
