@@ -39,6 +39,8 @@ class WideReader {
   const char* row_kind() const { return species_rows_ ? "species" : "sample"; }
   const char* column_kind() const { return species_rows_ ? "samples" : "species"; }
   std::string cell_names(std::int32_t row, std::uint64_t column, TextPosition at, const std::string& what) const;
+  // "3 samples", or "3 samples and the taxonomy": the columns the header names.
+  std::string header_columns() const;
   [[noreturn]] void too_many(std::int32_t row, TextPosition at) const;
   [[noreturn]] void too_few(std::int32_t row, TextPosition at, std::uint64_t fields) const;
 
@@ -99,14 +101,19 @@ std::string WideReader::cell_names(std::int32_t row, std::uint64_t column, TextP
 void WideReader::too_many(std::int32_t row, TextPosition at) const {
   const std::string& name = species_rows_ ? builder_.species_name(row) : builder_.sample_name(row);
   stop(where(reader_.source(), at) + ": the row of " + row_kind() + " \"" + name + "\" has more cells than the " +
-       std::to_string(fields_ - 1) + " " + column_kind() + " of the header");
+       header_columns() + " of the header");
 }
 
 void WideReader::too_few(std::int32_t row, TextPosition at, std::uint64_t fields) const {
   const std::string& name = species_rows_ ? builder_.species_name(row) : builder_.sample_name(row);
   stop(where(reader_.source(), at) + ": the row of " + row_kind() + " \"" + name + "\" ends after " +
-       std::to_string(fields - 1) + (fields == 2 ? " cell" : " cells") + "; the header names " +
-       std::to_string(fields_ - 1) + " " + column_kind());
+       std::to_string(fields - 1) + (fields == 2 ? " cell" : " cells") + "; the header names " + header_columns());
+}
+
+std::string WideReader::header_columns() const {
+  std::string text = std::to_string(fields_ - 1 - (taxonomy_ != 0 ? 1 : 0)) + " " + column_kind();
+  if (taxonomy_ != 0) text += " and the taxonomy";
+  return text;
 }
 
 void WideReader::add_cell(std::int32_t row, std::uint64_t column, std::int64_t count, TextPosition at) {
@@ -166,7 +173,7 @@ CommunityTable WideReader::read() {
   if (header.empty()) stop(where_line(reader_.source(), reader_.line()) + ": the table is empty");
   const std::vector<NamedField> first = read_record();
   // Rows one field longer than the header: the header has no top-left cell.
-  const bool top_left = first.size() != header.size() + 1;
+  const bool top_left = qiime_ || first.size() != header.size() + 1;
   add_columns(header, top_left ? 1 : 0);
   if (fields_ == 1) {
     stop(where_line(reader_.source(), header.front().at.line) + ": the header names no " + column_kind());

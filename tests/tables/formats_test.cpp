@@ -228,6 +228,7 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
             R"({"matrix_type":"dense","rows":[{"id":"o1"},{"id":"o2"}],"columns":[{"id":"s1"}],"data":[[2],[0.25]]})");
   dir.write("two-labels.shared", mothur_shared({"0.03", "0.05"}));
   dir.write("metadata.tsv", qiime_metadata(body_site));
+  dir.write("long-row.txt", "# Constructed from biom file\n#OTU ID\tS1\tS2\ttaxonomy\nO1\t1.0\t1\tS2\tk__A\n");
   dir.write("tabs.csv", "\"\"\tGG_OTU_1\nSample1\t3\n");
   dir.write("semicolons.csv", "\"\";\"GG_OTU_1\";\"GG_OTU_2\"\n\"Sample1\";3;1\n");
 
@@ -248,6 +249,9 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
       {{"two-labels.shared"}, "two-labels.shared:8:1: a second label, \"0.05\" (the first, \"0.03\", is at line 2)"},
       {{"two-labels.shared", "--label", "0.1"},
        "two-labels.shared: no row has the label \"0.1\"; the file's labels are \"0.03\", \"0.05\""},
+      {{"long-row.txt"},
+       "long-row.txt:3:5: the row of species \"O1\" has more cells than the 2 samples and the taxonomy of the "
+       "header"},
       {{"tabs.csv", "--format", "sites-rows"}, "tabs.csv:1: the header holds tabs and no comma: give --sep tab"},
       {{"semicolons.csv", "--format", "sites-rows"},
        "semicolons.csv:1: the header holds semicolons and no comma: give --sep ';'"},
