@@ -10,8 +10,54 @@
 # per non-zero cell, beside what one byte per cell of the whole table would take.
 #   bash bench/tables.sh [runs]     (builds the release preset first; default 3 runs)
 #   SAMPLES=2000 SPECIES=5000 bash bench/tables.sh    (a smaller table)
+#
+# With "formats": richnull-batch reading one microbiome table of GlobalPatterns' size
+# (26 samples, 19216 taxa, 28 million reads), made by bench/table_formats.py, as a
+# sites-rows CSV, a gzip-compressed CSV and BIOM 2.1 (HDF5), side by side, run after run:
+#   BIOM / CSV    at most 1.5 in wall and cpu time;   gzip CSV / CSV    at most 2
+# and the peak resident size of each, less that of reading a one-cell table (the
+# program itself), per non-zero cell.
+#   bash bench/tables.sh formats [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = formats ]; then
+  runs=${2:-5}
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target richnull-batch >/dev/null
+  batch=build/release/src/batch/richnull-batch
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  read -r cells reads < <(/usr/bin/python3 bench/table_formats.py "$work" 26 19216 28000000 12)
+  printf ',a\nS1,1\n' >"$work/tiny.csv"
+  echo "table: 26 samples, 19216 taxa, $cells non-zero cells, $reads reads"
+  ls -l "$work"/table.* | awk '{ print "  " $NF ": " $5 " bytes" }'
+  # "wall cpu peak_kb" of reading a table into a plain data file, nothing placed.
+  measure() {
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$batch" -q "$@" --write-data "$work/out.txt" >/dev/null 2>&1
+    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
+  }
+  for ((i = 0; i < runs; i++)); do
+    measure --format sites-rows "$work/table.csv" >>"$work/csv"
+    measure --format sites-rows "$work/table.csv.gz" >>"$work/gz"
+    measure "$work/table.biom" >>"$work/biom"
+    measure --format sites-rows "$work/tiny.csv" >>"$work/tiny"
+  done
+  median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  base=$(cut -d' ' -f3 "$work/tiny" | median)
+  for what in csv gz biom; do
+    peak=$(cut -d' ' -f3 "$work/$what" | median)
+    printf '%-5s wall %6.3f s   cpu %6.3f s   peak %6d kB, %5.1f bytes per non-zero cell above the program'"'"'s %d kB\n' \
+      "$what" "$(cut -d' ' -f1 "$work/$what" | median)" "$(cut -d' ' -f2 "$work/$what" | median)" "$peak" \
+      "$(awk -v p="$peak" -v b="$base" -v c="$cells" 'BEGIN { print (p - b) * 1024 / c }')" "$base"
+  done
+  for what in biom gz; do
+    paste -d' ' "$work/csv" "$work/$what" | awk '{ print $4 / $1, $5 / $2 }' >"$work/ratio.$what"
+    printf '%s / csv: wall time %.2f, cpu time %.2f (medians of %d runs)\n' "$what" \
+      "$(cut -d' ' -f1 "$work/ratio.$what" | median)" "$(cut -d' ' -f2 "$work/ratio.$what" | median)" "$runs"
+  done
+  exit 0
+fi
 
 runs=${1:-3}
 samples=${SAMPLES:-10000}

@@ -2,13 +2,15 @@
 # Installs what the build and the checks need on a fresh Debian machine. Safe to run again.
 set -euo pipefail
 
-packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libcli11-dev libpcg-cpp-dev dpkg-dev file groff-base man-db clang-tidy clang-format cppcheck lintian librsvg2-bin)
+packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libcli11-dev libpcg-cpp-dev zlib1g-dev libhdf5-dev nlohmann-json3-dev libzip-dev dpkg-dev file groff-base man-db clang-tidy clang-format cppcheck lintian librsvg2-bin)
 # Installed without their recommendations, which would bring in dozens of packages the
 # tests never use: for a run split into parts, the Slurm job array on a cluster the test
 # starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
 # testthat and vegan for its tests, and checkbashisms (devscripts), with which R CMD check
-# reads the package's configure script.
-lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts)
+# reads the package's configure script; for the microbiome tables, the example BIOM files
+# and the converter of biom-format's Python and R packages.
+lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts
+  python3-biom-format r-bioc-biomformat)
 
 missing_of() {
   local p

@@ -17,11 +17,14 @@
 #include "results/results.h"
 #include "results/results_layout.h"
 #include "results/richness_columns.h"
+#include "tables/biom_table.h"
 #include "tables/community_table.h"
 #include "tables/data_format.h"
 #include "tables/groups_file.h"
+#include "tables/input_file.h"
 #include "tables/long_table.h"
-#include "tables/prefixed_buffer.h"
+#include "tables/mothur_shared.h"
+#include "tables/qiime_artifact.h"
 #include "tables/table_report.h"
 #include "tables/wide_table.h"
 
@@ -37,74 +40,97 @@ class NullBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-std::ifstream open_input(const std::string& filename, const char* what) {
-  std::ifstream file(filename, std::ios::binary);
-  if (!file.is_open()) throw RunError(Problem::table, std::string("cannot open ") + what + " \"" + filename + "\"");
-  return file;
-}
-
 // A data file in the plain format when it starts like one; a table's layout is never
 // guessed.
-DataSet read_detected_data(const std::string& filename, std::ostream& report) {
-  std::ifstream file(filename, std::ios::binary);
-  std::string prefix;
-  try {
-    if (file.is_open()) prefix = read_prefix(*file.rdbuf(), plain_data_lookahead);
-  } catch (const std::ios_base::failure&) {
-    file.close();
+DataSet read_detected_data(const std::string& filename, std::ostream& report, bool detect) {
+  InputFile file(filename, "data file");
+  if (detect && !starts_like_plain_data(file.start(plain_data_lookahead))) {
+    throw RunError(Problem::data_format,
+                   filename +
+                       " does not start like a plain data file (\"samples N\" ...), a BIOM file, a QIIME 2 "
+                       "artifact, or a QIIME or mothur table: for a table of delimited text, give its layout "
+                       "with --format sites-rows, species-rows or long");
   }
-  // The plain reader's own messages for a file that cannot be opened or read.
-  if (!file.is_open()) return read_data(filename, report, Diagnosis::precise);
-  if (!starts_like_plain_data(prefix)) {
-    throw RunError(Problem::data_format, filename +
-                                             " does not start like a plain data file (\"samples N\" ...): for a table, "
-                                             "give its layout with --format sites-rows, species-rows or long");
-  }
-  PrefixedBuffer whole(std::move(prefix), *file.rdbuf());
-  std::istream text(&whole);
+  std::istream text(&file.text());
+  // A damaged compressed file stops the reading with its own message.
+  text.exceptions(std::ios::badbit);
   DataSet data = parse_data(text, Diagnosis::precise, filename);
   check_data(data, report, Diagnosis::precise, filename);
   return data;
 }
 
-CommunityTable read_table(const BatchOptions& options) {
+// A table of any format; a BIOM table brings the metadata column of --groups-from when
+// no groups file is given.
+BiomTable read_table(const BatchOptions& options) {
   const TableOptions& table = options.table;
-  std::ifstream file = open_input(options.data_file, "table file");
-  const char separator = table_separator(table, options.data_file);
+  const std::string& name = options.data_file;
+  const std::string metadata = table.groups_file.empty() ? table.groups_from : std::string();
+  if (table.format == DataFormat::qza) return read_qiime_artifact(name, metadata);
+  InputFile file(name, "table file");
+  if (table.format == DataFormat::biom) return read_biom(file, metadata);
+  BiomTable result;
+  const char separator = table_separator(table, name);
+  if (needs_separator(table.format)) {
+    const std::string hint = wrong_separator(file.start(plain_data_lookahead), separator);
+    if (!hint.empty()) throw RunError(Problem::table, name + ":1: " + hint);
+  }
   switch (table.format) {
     case DataFormat::species_rows:
-      return read_species_rows(*file.rdbuf(), options.data_file, separator);
+      result.table = read_species_rows(file.text(), name, separator);
+      break;
     case DataFormat::long_table: {
       LongColumns columns;
       if (!table.columns.empty()) parse_long_columns(table.columns, columns);
-      return read_long_table(*file.rdbuf(), options.data_file, separator, columns);
+      result.table = read_long_table(file.text(), name, separator, columns);
+      break;
     }
+    case DataFormat::qiime_tsv:
+      result.table = read_qiime_table(file.text(), name);
+      break;
+    case DataFormat::mothur_shared:
+      result.table = read_mothur_shared(file.text(), name, table.label);
+      break;
     default:
-      return read_sites_rows(*file.rdbuf(), options.data_file, separator);
+      result.table = read_sites_rows(file.text(), name, separator);
   }
+  return result;
 }
+
+GroupRules group_rules(const TableOptions& options) { return {options.ungrouped, options.groups_subset}; }
 
 SampleGroups read_groups(const BatchOptions& options, const CommunityTable& table) {
   const TableOptions& groups = options.table;
-  std::ifstream file = open_input(groups.groups_file, "groups file");
+  InputFile file(groups.groups_file, "groups file");
   GroupColumns columns;
   if (!groups.group_columns.empty()) parse_group_columns(groups.group_columns, columns);
-  return read_groups_file(*file.rdbuf(), groups.groups_file, groups_separator(groups, options.data_file), columns,
-                          table);
+  if (!groups.groups_from.empty()) columns = {"", groups.groups_from, true, true};
+  return read_groups_file(file.text(), groups.groups_file, groups_separator(groups, options.data_file), columns,
+                          group_rules(groups), table);
 }
 
 // A table, its groups, the report and the checks that every data set of the batch
 // passes.
 TableData read_table_data(const BatchOptions& options, std::ostream& report) {
-  const CommunityTable table = read_table(options);
+  const TableOptions& rules = options.table;
+  const BiomTable read = read_table(options);
+  const CommunityTable& table = read.table;
   TableData input;
-  if (options.table.groups_file.empty()) {
-    input = table_data(table, nullptr);
-  } else {
-    const SampleGroups groups = read_groups(options, table);
-    input = table_data(table, &groups);
+  SampleGroups groups;
+  std::string groups_source;
+  if (!rules.groups_file.empty()) {
+    groups = read_groups(options, table);
+    groups_source = rules.groups_file;
+  } else if (!rules.groups_from.empty()) {
+    groups = groups_from_values(read.sample_values, options.data_file, rules.groups_from, group_rules(rules), table);
+    groups_source = options.data_file + "'s metadata column \"" + rules.groups_from + "\"";
   }
-  report_table(report, table, input, options.table.groups_file);
+  input = table_data(table, groups_source.empty() ? nullptr : &groups);
+  report_table(report, table, input, groups_source);
+  if (rules.format == DataFormat::sites_rows) report << transposed_warning(table);
+  if (groups.skipped > 0) {
+    report << "note: " << groups.skipped << (groups.skipped == 1 ? " sample" : " samples") << " of "
+           << rules.groups_file << " not in the table, skipped (--groups-subset)\n";
+  }
   check_data(input.data, report, Diagnosis::precise, options.data_file);
   return input;
 }
@@ -120,8 +146,7 @@ TableData read_input(const BatchOptions& options, std::ostream& err) {
   std::ostream& report = options.quiet ? silent : err;
   if (is_table(options.table.format)) return read_table_data(options, report);
   TableData input;
-  input.data = options.table.format == DataFormat::plain ? read_data(options.data_file, report, Diagnosis::precise)
-                                                         : read_detected_data(options.data_file, report);
+  input.data = read_detected_data(options.data_file, report, options.table.format == DataFormat::detect);
   return input;
 }
 

@@ -1,16 +1,20 @@
 #include "batch/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "batch/whole_number.h"
+#include "data/run_error.h"
 #include "random/seed.h"
 #include "tables/groups_file.h"
+#include "tables/input_file.h"
 #include "tables/long_table.h"
 
 namespace richnull::batch {
@@ -141,14 +145,55 @@ char table_separator(const TableOptions& options, const std::string& filename) {
 
 char groups_separator(const TableOptions& options, const std::string& data_file) {
   const char named = separator_from_name(options.groups_file);
-  return named != 0 ? named : table_separator(options, data_file);
+  if (named != 0) return named;
+  const char table = table_separator(options, data_file);
+  // A metadata file beside a BIOM table or an artifact is tab-separated, as QIIME writes it.
+  return table != 0 ? table : '\t';
 }
 
 namespace {
 
+// The format of a data file given without --format, told by its name or, for a regular
+// file, its first bytes (a pipe is read once, by the reader); detect when neither tells.
+DataFormat told_format(const std::string& filename) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(filename, error)) return detect_format(filename, "");
+  try {
+    InputFile file(filename, "data file");
+    return detect_format(filename, file.start(plain_data_lookahead));
+  } catch (const RunError&) {
+    return detect_format(filename, "");  // the reader tells what is wrong with it
+  }
+}
+
+// The options of mothur labels and of groups from metadata.
+void check_microbiome_options(const TableOptions& table) {
+  if (!table.label.empty() && table.format != DataFormat::mothur_shared) {
+    throw CLI::ValidationError("--label", "picks the label of a mothur shared file: it needs --format mothur-shared");
+  }
+  const bool metadata_groups = table.format == DataFormat::biom || table.format == DataFormat::qza;
+  if (!table.groups_from.empty() && table.groups_file.empty() && !metadata_groups) {
+    throw CLI::ValidationError("--groups-from",
+                               "takes the groups from a BIOM file's sample metadata or, with "
+                               "--groups FILE, from a column of that file");
+  }
+  if (!table.groups_from.empty() && !table.group_columns.empty()) {
+    throw CLI::ValidationError("--groups-from", "and --group-columns both name the groups column: give one");
+  }
+  if ((table.ungrouped_given || table.groups_subset) && table.groups_file.empty() && table.groups_from.empty()) {
+    throw CLI::ValidationError(table.groups_subset ? "--groups-subset" : "--ungrouped",
+                               "needs --groups or --groups-from");
+  }
+}
+
 // The checks of table input, once the whole command line is known.
-void check_table_options(const BatchOptions& options) {
-  const TableOptions& table = options.table;
+void check_table_options(BatchOptions& options) {
+  TableOptions& table = options.table;
+  if (table.format == DataFormat::detect) table.format = told_format(options.data_file);
+  // A bare --ungrouped gives the empty value: it stands for the missing values, NA and empty.
+  if (std::find(table.ungrouped.begin(), table.ungrouped.end(), "") != table.ungrouped.end()) {
+    table.ungrouped.emplace_back("NA");
+  }
   const SummaryOptions& summary = options.summary;
   if (options.results_file.empty() && table.write_data.empty() && !summary.exact_only) {
     throw CLI::RequiredError("RESULTSFILE");
@@ -156,14 +201,22 @@ void check_table_options(const BatchOptions& options) {
   if (options.results_file.empty() && summary.reads_results()) {
     throw CLI::ValidationError("--summary", "--summary and --plot need RESULTSFILE, or --exact-only");
   }
-  const bool is_table_format = is_table(table.format);
-  const std::array<std::pair<const std::string*, const char*>, 3> table_only{
-      {{&table.separator, "--sep"}, {&table.groups_file, "--groups"}, {&table.write_data, "--write-data"}}};
+  const std::array<std::pair<const std::string*, const char*>, 4> table_only{{{&table.separator, "--sep"},
+                                                                              {&table.groups_file, "--groups"},
+                                                                              {&table.groups_from, "--groups-from"},
+                                                                              {&table.write_data, "--write-data"}}};
   for (const auto& [value, name] : table_only) {
-    if (!value->empty() && !is_table_format) {
-      throw CLI::ValidationError(name, "needs a table: --format sites-rows, species-rows or long");
+    if (!value->empty() && !is_table(table.format)) {
+      throw CLI::ValidationError(name,
+                                 "needs a table: --format sites-rows, species-rows or long, or a file whose "
+                                 "name or start tells its format (see --format)");
     }
   }
+  if (!table.separator.empty() && is_table(table.format) && !needs_separator(table.format)) {
+    throw CLI::ValidationError(
+        "--sep", std::string("a ") + data_format_name(table.format) + " table has a separator of its own");
+  }
+  check_microbiome_options(table);
   if (!table.columns.empty() && table.format != DataFormat::long_table) {
     throw CLI::ValidationError("--columns", "names the columns of a long table: it needs --format long");
   }
@@ -174,7 +227,7 @@ void check_table_options(const BatchOptions& options) {
   if (!table.group_columns.empty() && table.groups_file.empty()) {
     throw CLI::ValidationError("--group-columns", "needs --groups");
   }
-  if (!is_table_format) return;
+  if (!needs_separator(table.format)) return;
   if (table_separator(table, options.data_file) == 0) {
     throw CLI::ValidationError("--sep",
                                "the name \"" + options.data_file +
@@ -188,11 +241,19 @@ void add_table_options(CLI::App& app, BatchOptions& options) {
   TableOptions& table = options.table;
   app.add_option_function<std::string>(
          "--format", [&table](const std::string& name) { parse_data_format(name, table.format); },
-         "Layout of DATAFILE: plain, richnull's data file (the default, when the file starts like one); "
-         "sites-rows, a table of samples by species; species-rows, of species by samples; "
-         "long, one row per sample, species and count")
-      ->type_name("plain|sites-rows|species-rows|long")
-      ->check(CLI::IsMember({"plain", "sites-rows", "species-rows", "long"}).description(""));
+         "Layout of DATAFILE: plain, richnull's data file; sites-rows, a table of samples by species; species-rows, "
+         "of species by samples; long, one row per sample, species and count; qiime-tsv, a QIIME or biom convert "
+         "table; mothur-shared, a mothur .shared file; biom, BIOM 2.1 (HDF5) or 1.0 (JSON); qza, a QIIME 2 "
+         "FeatureTable[Frequency] artifact. Default: told by the name (.biom, .qza) or the file's start; the "
+         "first three are never guessed. Any file may be gzip-compressed")
+      ->type_name("FORMAT")
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            DataFormat format = DataFormat::detect;
+            if (parse_data_format(name, format)) return std::string();
+            return "\"" + name + "\" is no format; did you mean " + std::string(nearest_format_name(name)) + "?";
+          },
+          "", "format"));
   app.add_option("--sep", table.separator,
                  "Field separator of the table: one character, or tab (default: told by the name, .csv comma, .tsv "
                  "tab); the groups file's is told by its name, else the same")
@@ -213,9 +274,25 @@ void add_table_options(CLI::App& app, BatchOptions& options) {
                                                      : std::string("three different names, comma-separated");
           },
           "", "columns"));
+  app.add_option("--label", table.label,
+                 "The label (clustering distance) of a mothur shared file that holds several; default: its only one")
+      ->type_name("LABEL");
   app.add_option("--groups", table.groups_file,
-                 "Groups of the table's samples: a table with a header, a row per sample, its name and its group's")
+                 "Groups of the table's samples: a table with a header, a row per sample, its name and its group's; "
+                 "or a QIIME 2 metadata file with --groups-from")
       ->type_name("FILE");
+  app.add_option("--groups-from", table.groups_from,
+                 "Each sample's group from this column of the BIOM file's sample metadata or, with --groups, of "
+                 "the groups or metadata file (whose first column names the samples)")
+      ->type_name("COLUMN");
+  app.add_option("--ungrouped", table.ungrouped,
+                 "A group value that leaves its samples out of every group (repeatable; alone: NA and the empty "
+                 "value)")
+      ->type_name("VALUE")
+      ->expected(0, 1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--groups-subset", table.groups_subset,
+               "The groups file may list samples that the table lacks (a subset of the samples): they are skipped");
   app.add_option("--group-columns", table.group_columns,
                  "The sample and group columns of the groups file, by their header names (default: the first two)")
       ->type_name("SAMPLE,GROUP")
@@ -230,7 +307,10 @@ void add_table_options(CLI::App& app, BatchOptions& options) {
                  "Write the table as richnull's plain data file, with FILE.columns.tsv naming its columns "
                  "and FILE.observed.txt its observed richness")
       ->type_name("FILE");
-  app.parse_complete_callback([&options] { check_table_options(options); });
+  app.parse_complete_callback([&app, &options] {
+    options.table.ungrouped_given = app.count("--ungrouped") > 0;
+    check_table_options(options);
+  });
 }
 
 }  // namespace richnull::batch

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/part_options.h"
 #include "batch/summary_options.h"
@@ -18,14 +19,20 @@ namespace richnull::batch {
 using sampling::Method;
 
 // The layout of the data and the companions of a table: --format, --sep, --columns,
-// --groups, --group-columns and --write-data.
+// --label, --groups, --group-columns, --groups-from, --ungrouped, --groups-subset and
+// --write-data.
 struct TableOptions {
-  DataFormat format = DataFormat::detect;
-  std::string separator;  // --sep as typed; empty: told by the file's name
-  std::string columns;    // --columns of a long table, as typed
+  DataFormat format = DataFormat::detect;  // once parsed, detect only for a file that tells none
+  std::string separator;                   // --sep as typed; empty: told by the file's name
+  std::string columns;                     // --columns of a long table, as typed
+  std::string label;                       // of a mothur shared file; empty: its only one
   std::string groups_file;
-  std::string group_columns;  // as typed; empty: the groups file's first two columns
-  std::string write_data;     // the plain data file to write; empty for none
+  std::string group_columns;           // as typed; empty: the groups file's first two columns
+  std::string groups_from;             // the metadata column that holds each sample's group
+  std::vector<std::string> ungrouped;  // the group values of samples in no group
+  bool ungrouped_given = false;        // --ungrouped, with or without a value
+  bool groups_subset = false;          // the groups file may list samples that the table lacks
+  std::string write_data;              // the plain data file to write; empty for none
 };
 
 // The command line of richnull-batch, as parsed.

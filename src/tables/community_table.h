@@ -80,6 +80,7 @@ class TableBuilder {
   // the table has no sample or no species.
   CommunityTable finish(std::uint64_t last_line);
 
+  std::int32_t samples() const { return samples_.size(); }
   const std::string& sample_name(std::int32_t i) const { return table_.sample_names[static_cast<std::size_t>(i)]; }
   const std::string& species_name(std::int32_t i) const { return table_.species_names[static_cast<std::size_t>(i)]; }
 

@@ -5,6 +5,7 @@
 #include <ios>
 #include <utility>
 
+#include "data/limits.h"
 #include "data/run_error.h"
 
 namespace richnull {
@@ -34,9 +35,21 @@ DelimitedReader::DelimitedReader(std::streambuf& in, std::string source, char se
   special_[0] = true;
 }
 
+void DelimitedReader::field_too_long(TextPosition at) const {
+  stop(source_, at,
+       "the field is longer than " + std::to_string(max_word_length) +
+           " bytes, the most a name or a count may take: is this a table, and is the separator right?");
+}
+
 bool DelimitedReader::refill(std::size_t& keep) {
   if (eof_) return false;
+  if (in_record_ && consumed_ + end_ - record_start_ > max_line_length) {
+    throw RunError(RunError::Problem::table, where_line(source_, record_line_) + ": the line is longer than " +
+                                                 std::to_string(max_line_length) +
+                                                 " bytes, the most richnull-batch reads: is this a table?");
+  }
   const std::size_t shift = keep;
+  consumed_ += shift;
   std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
   pos_ -= shift;
   end_ -= shift;
@@ -90,6 +103,8 @@ bool DelimitedReader::next(Field& field) {
     if (!skip_empty_lines()) return false;
     in_record_ = true;
     column_ = 1;
+    record_start_ = consumed_ + pos_;
+    record_line_ = line_;
   }
   next_field(field);
   return true;
@@ -141,12 +156,14 @@ void DelimitedReader::read_unquoted(Field& field) {
       }
       break;
     }
+    if (p - start > max_word_length) field_too_long(field.at);
     pos_ = p;
     const bool more = refill(start);
     p = pos_;
     if (!more) break;
   }
   const std::size_t length = p - start;
+  if (length > max_word_length) field_too_long(field.at);
   pos_ = p;
   end_field(field, start);
   field.text = std::string_view(buffer_.data() + start, length);
@@ -161,6 +178,7 @@ void DelimitedReader::read_quoted(Field& field) {
     const auto* const quote = static_cast<const char*>(std::memchr(from, '"', end_ - pos_));
     const std::size_t length = quote != nullptr ? static_cast<std::size_t>(quote - from) : end_ - pos_;
     unquoted_.append(from, length);
+    if (unquoted_.size() > max_word_length) field_too_long(field.at);
     line_ += static_cast<std::uint64_t>(std::count(from, from + length, '\n'));
     pos_ += length;
     if (quote == nullptr) continue;

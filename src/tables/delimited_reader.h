@@ -20,7 +20,9 @@ namespace richnull {
 // lone carriage return; empty lines between records are skipped. Every field knows its
 // line and column, and every malformed field stops the reading with a RunError naming
 // them. The text is read in large blocks: memory stays at the longest line, whatever the
-// size of the file.
+// size of the file. A field longer than max_word_length or a record longer than
+// max_line_length (data/limits.h) stops the reading too: such text is no table (a device,
+// a binary file), and would otherwise fill the memory.
 class DelimitedReader {
  public:
   struct Field {
@@ -79,6 +81,7 @@ class DelimitedReader {
   void end_field(Field& field, std::size_t& keep);
   void read_quoted(Field& field);
   void read_unquoted(Field& field);
+  [[noreturn]] void field_too_long(TextPosition at) const;
   void end_record() {
     ++line_;
     column_ = 1;
@@ -95,6 +98,9 @@ class DelimitedReader {
   bool in_record_ = false;  // a field of the current record is still to come
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 1;
+  std::uint64_t consumed_ = 0;      // the bytes of the text before buffer_[0]
+  std::uint64_t record_start_ = 0;  // where the current record starts in the text
+  std::uint64_t record_line_ = 1;
   std::string unquoted_;             // the text of the last quoted field
   std::array<bool, 256> special_{};  // the bytes that may end an unquoted field's text, and 0
 };

@@ -33,11 +33,17 @@ std::vector<std::int32_t> sample_order(const CommunityTable& table, const Sample
     return order;
   }
   std::vector<std::vector<std::int32_t>> members(groups->names.size());
-  for (std::int32_t i = 0; i < table.samples(); ++i) members[at(groups->group_of[at(i)])].push_back(i);
+  std::vector<std::int32_t> ungrouped;
+  for (std::int32_t i = 0; i < table.samples(); ++i) {
+    const std::int32_t group = groups->group_of[at(i)];
+    (group < 0 ? ungrouped : members[at(group)]).push_back(i);
+  }
   for (const std::vector<std::int32_t>& group : members) {
     order.insert(order.end(), group.begin(), group.end());
     group_sizes.push_back(static_cast<std::int32_t>(group.size()));
   }
+  // Samples after the last group are in none.
+  order.insert(order.end(), ungrouped.begin(), ungrouped.end());
   return order;
 }
 

@@ -15,7 +15,8 @@ namespace richnull {
 //
 // The samplers take groups of consecutive samples, so with groups the samples are put in
 // group order: the samples of the first group (in the order of the groups file's first
-// mention), in the table's order, then those of the second group, and so on. Without
+// mention), in the table's order, then those of the second group, and so on, and last
+// the samples in no group. Without
 // groups the samples keep the table's order. The species keep the table's order.
 struct TableData {
   DataSet data;

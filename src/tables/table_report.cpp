@@ -1,5 +1,7 @@
 #include "tables/table_report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -23,7 +25,37 @@ void report_empty(std::ostream& report, const std::vector<std::string>& names, c
   report << '\n';
 }
 
+bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool base(char c) { return c == 'A' || c == 'C' || c == 'G' || c == 'T'; }
+
+bool looks_like_taxon(const std::string& name) {
+  for (const char* part : {"OTU", "Otu", "otu", "ASV", "asv"}) {
+    if (name.find(part) != std::string::npos) return true;
+  }
+  for (const char* prefix : {"k__", "d__", "p__", "g__", "Bacteria", "Archaea"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  if (name.size() == 32 && std::all_of(name.begin(), name.end(), hex_digit)) return true;
+  return name.size() >= 20 && std::all_of(name.begin(), name.end(), base);
+}
+
+// A table this much wider than tall has taxa as rows.
+constexpr std::int32_t transposed_ratio = 4;
+constexpr std::int32_t transposed_samples = 100;
+
 }  // namespace
+
+std::string transposed_warning(const CommunityTable& table) {
+  const auto like_taxa =
+      static_cast<std::size_t>(std::count_if(table.sample_names.begin(), table.sample_names.end(), looks_like_taxon));
+  const bool named = table.samples() >= 3 && 2 * like_taxa > table.sample_names.size();
+  const bool shaped = table.samples() >= transposed_samples && table.samples() >= transposed_ratio * table.species();
+  if (!named && !shaped) return {};
+  std::string why = std::to_string(table.samples()) + " samples and " + std::to_string(table.species()) + " species";
+  if (named) why += ", and samples named like taxa (\"" + table.sample_names.front() + "\", ...)";
+  return "warning: " + table.source + " holds " + why +
+         ": if its rows are the taxa and its columns the samples, give --format species-rows\n";
+}
 
 void report_table(std::ostream& report, const CommunityTable& table, const TableData& data,
                   const std::string& groups_source) {

@@ -17,4 +17,10 @@ namespace richnull {
 void report_table(std::ostream& report, const CommunityTable& table, const TableData& data,
                   const std::string& groups_source);
 
+// The warning for a table read with a sample per row that looks like one with a taxon per
+// row: far more samples than species (as microbiome tables have far more taxa than
+// samples), or samples named as taxa are (GG_OTU_1, ASV ids, k__Bacteria, a 32-digit hex
+// feature id, a DNA sequence); empty when it does not.
+std::string transposed_warning(const CommunityTable& table);
+
 }  // namespace richnull

@@ -12,13 +12,16 @@ struct TextPosition {
   std::uint64_t column = 0;
 };
 
-// "file:line:column", the way every message about a table names a field.
+// "file:line:column", the way every message about a table names a field; only "file"
+// for a table that has no lines (line 0), a BIOM file.
 inline std::string where(const std::string& source, TextPosition at) {
+  if (at.line == 0) return source;
   return source + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
 // "file:line", for a message about a whole line.
 inline std::string where_line(const std::string& source, std::uint64_t line) {
+  if (line == 0) return source;
   return source + ":" + std::to_string(line);
 }
 

@@ -1,5 +1,6 @@
 #include "tables/wide_table.h"
 
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -18,13 +19,14 @@ using NamedField = DelimitedReader::OwnedField;
 // A wide table: one record per row, sample or species, and one column per the other.
 class WideReader {
  public:
-  WideReader(std::streambuf& in, const std::string& source, char separator, bool species_rows)
-      : reader_(in, source, separator), builder_(source), species_rows_(species_rows) {}
+  WideReader(std::streambuf& in, const std::string& source, char separator, bool species_rows, bool qiime = false)
+      : reader_(in, source, separator), builder_(source), species_rows_(species_rows), qiime_(qiime) {}
 
   CommunityTable read();
 
  private:
   std::vector<NamedField> read_record();
+  std::vector<NamedField> read_header();
   void add_columns(const std::vector<NamedField>& header, std::size_t first);
   // A data record whose name field has been read: its cells, checked against the header.
   void read_row(const DelimitedReader::Field& name);
@@ -37,14 +39,24 @@ class WideReader {
   const char* row_kind() const { return species_rows_ ? "species" : "sample"; }
   const char* column_kind() const { return species_rows_ ? "samples" : "species"; }
   std::string cell_names(std::int32_t row, std::uint64_t column, TextPosition at, const std::string& what) const;
+  // "3 samples", or "3 samples and the taxonomy": the columns the header names.
+  std::string header_columns() const;
   [[noreturn]] void too_many(std::int32_t row, TextPosition at) const;
   [[noreturn]] void too_few(std::int32_t row, TextPosition at, std::uint64_t fields) const;
 
   DelimitedReader reader_;
   TableBuilder builder_;
   bool species_rows_;
-  std::uint64_t fields_ = 0;  // per record: the row's name and one per column
+  bool qiime_;                  // a QIIME table: comment lines first, perhaps a taxonomy column
+  std::uint64_t fields_ = 0;    // per record: the row's name and one per column
+  std::uint64_t taxonomy_ = 0;  // the column of a QIIME table's taxonomy, which is skipped; 0: none
 };
+
+bool taxonomy_name(const std::string& name) {
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "taxonomy" || lower == "consensus lineage";
+}
 
 std::vector<NamedField> WideReader::read_record() {
   std::vector<NamedField> fields;
@@ -52,8 +64,23 @@ std::vector<NamedField> WideReader::read_record() {
   return fields;
 }
 
+// A QIIME table's comment lines ("# Constructed from biom file") come before its header,
+// which starts with "#OTU ID".
+std::vector<NamedField> WideReader::read_header() {
+  std::vector<NamedField> header = read_record();
+  if (!qiime_) return header;
+  while (!header.empty() && header.front().text.starts_with('#') && header.front().text != "#OTU ID" &&
+         header.front().text != "#OTU_ID") {
+    header = read_record();
+  }
+  if (header.empty()) stop(where_line(reader_.source(), reader_.line()) + ": the table has no \"#OTU ID\" header");
+  if (header.size() > 2 && taxonomy_name(header.back().text)) taxonomy_ = header.size();
+  return header;
+}
+
 void WideReader::add_columns(const std::vector<NamedField>& header, std::size_t first) {
   for (std::size_t k = first; k < header.size(); ++k) {
+    if (k + 1 == taxonomy_) continue;
     if (species_rows_) {
       builder_.add_sample(header[k].text, header[k].at, true);
     } else {
@@ -74,17 +101,23 @@ std::string WideReader::cell_names(std::int32_t row, std::uint64_t column, TextP
 void WideReader::too_many(std::int32_t row, TextPosition at) const {
   const std::string& name = species_rows_ ? builder_.species_name(row) : builder_.sample_name(row);
   stop(where(reader_.source(), at) + ": the row of " + row_kind() + " \"" + name + "\" has more cells than the " +
-       std::to_string(fields_ - 1) + " " + column_kind() + " of the header");
+       header_columns() + " of the header");
 }
 
 void WideReader::too_few(std::int32_t row, TextPosition at, std::uint64_t fields) const {
   const std::string& name = species_rows_ ? builder_.species_name(row) : builder_.sample_name(row);
   stop(where(reader_.source(), at) + ": the row of " + row_kind() + " \"" + name + "\" ends after " +
-       std::to_string(fields - 1) + (fields == 2 ? " cell" : " cells") + "; the header names " +
-       std::to_string(fields_ - 1) + " " + column_kind());
+       std::to_string(fields - 1) + (fields == 2 ? " cell" : " cells") + "; the header names " + header_columns());
+}
+
+std::string WideReader::header_columns() const {
+  std::string text = std::to_string(fields_ - 1 - (taxonomy_ != 0 ? 1 : 0)) + " " + column_kind();
+  if (taxonomy_ != 0) text += " and the taxonomy";
+  return text;
 }
 
 void WideReader::add_cell(std::int32_t row, std::uint64_t column, std::int64_t count, TextPosition at) {
+  if (column == taxonomy_) return;
   const auto other = static_cast<std::int32_t>(column - 2);
   if (species_rows_) {
     builder_.add(other, row, count, at);
@@ -95,6 +128,7 @@ void WideReader::add_cell(std::int32_t row, std::uint64_t column, std::int64_t c
 
 void WideReader::add_text_cell(std::int32_t row, const DelimitedReader::Field& field) {
   if (field.at.column > fields_) too_many(row, field.at);
+  if (field.at.column == taxonomy_) return;
   const CellCount cell = read_count_cell(field.text);
   if (cell.problem != CellCount::Problem::none) {
     stop(cell_names(row, field.at.column, field.at, cell_problem(cell.problem, field.text)));
@@ -135,11 +169,11 @@ void WideReader::read_first_row(const std::vector<NamedField>& fields) {
 }
 
 CommunityTable WideReader::read() {
-  const std::vector<NamedField> header = read_record();
+  const std::vector<NamedField> header = read_header();
   if (header.empty()) stop(where_line(reader_.source(), reader_.line()) + ": the table is empty");
   const std::vector<NamedField> first = read_record();
   // Rows one field longer than the header: the header has no top-left cell.
-  const bool top_left = first.size() != header.size() + 1;
+  const bool top_left = qiime_ || first.size() != header.size() + 1;
   add_columns(header, top_left ? 1 : 0);
   if (fields_ == 1) {
     stop(where_line(reader_.source(), header.front().at.line) + ": the header names no " + column_kind());
@@ -158,6 +192,10 @@ CommunityTable read_sites_rows(std::streambuf& in, const std::string& source, ch
 
 CommunityTable read_species_rows(std::streambuf& in, const std::string& source, char separator) {
   return WideReader(in, source, separator, true).read();
+}
+
+CommunityTable read_qiime_table(std::streambuf& in, const std::string& source) {
+  return WideReader(in, source, '\t', true, true).read();
 }
 
 }  // namespace richnull

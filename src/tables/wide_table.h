@@ -21,4 +21,10 @@ CommunityTable read_sites_rows(std::streambuf& in, const std::string& source, ch
 // samples, every other record is a species.
 CommunityTable read_species_rows(std::streambuf& in, const std::string& source, char separator);
 
+// qiime-tsv: a species-rows table as QIIME writes it and biom convert --to-tsv does:
+// tab-separated, comment lines starting with # before the header, which starts with
+// "#OTU ID", counts perhaps written 1.0, and perhaps a last column of taxonomy (named
+// taxonomy or Consensus Lineage), which is skipped.
+CommunityTable read_qiime_table(std::streambuf& in, const std::string& source);
+
 }  // namespace richnull

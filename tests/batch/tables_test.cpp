@@ -394,12 +394,15 @@ TEST_F(TablePrograms, BadInputIsNamedByFileLineAndColumn) {
        "bad.csv:3:2 (sample \"2\", species \"a\"): \"2.5\" is not a whole number of individuals: richness nulls need "
        "counts of individuals, not cover classes, percentages or other measures of abundance\n"},
       {{"--format", "sites-rows", "--groups", "bad-groups.csv", "good.csv", "out.csv"},
-       "bad-groups.csv:3:1: the sample \"3\" is not in the table good.csv\n"},
+       "bad-groups.csv:3:1: the sample \"3\" is not in the table good.csv (--groups-subset skips the samples that "
+       "the table lacks)\n"},
       {{"good.csv", "out.csv"},
-       "good.csv does not start like a plain data file (\"samples N\" ...): for a table, give its layout with "
-       "--format sites-rows, species-rows or long\n"},
-      {{"--format", "sites-rows", "missing.csv", "out.csv"}, "cannot open table file \"missing.csv\"\n"},
-      {{"--format", "sites-rows", "folder.csv", "out.csv"}, "cannot read folder.csv: Is a directory\n"},
+       "good.csv does not start like a plain data file (\"samples N\" ...), a BIOM file, a QIIME 2 artifact, or a "
+       "QIIME or mothur table: for a table of delimited text, give its layout with --format sites-rows, "
+       "species-rows or long\n"},
+      {{"--format", "sites-rows", "missing.csv", "out.csv"},
+       "cannot open table file \"missing.csv\": No such file or directory\n"},
+      {{"--format", "sites-rows", "folder.csv", "out.csv"}, "cannot read table file \"folder.csv\": Is a directory\n"},
   };
   std::filesystem::create_directory(dir.path() / "folder.csv");
   for (const auto& c : cases) {

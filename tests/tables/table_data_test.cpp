@@ -23,7 +23,7 @@ CommunityTable sites_rows(const std::string& text) {
 
 SampleGroups groups_of(const std::string& text, const CommunityTable& table) {
   std::istringstream in(text);
-  return read_groups_file(*in.rdbuf(), "g.csv", ',', GroupColumns{}, table);
+  return read_groups_file(*in.rdbuf(), "g.csv", ',', GroupColumns{}, GroupRules{}, table);
 }
 
 // Five plots along a transect; the habitats alternate, so that no group is consecutive.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/limits.h"
 #include "data/run_error.h"
 #include "tables/community_table.h"
 #include "tables/count_cell.h"
@@ -290,7 +291,7 @@ TEST(DelimitedReader, NamesTheLineAndColumnOfEveryFieldAcrossQuotedLineBreaks) {
 // Lines far longer than the reader's block, so that fields and quotes straddle refills.
 TEST(DelimitedReader, ReadsLinesLongerThanItsBlock) {
   std::string text = ",\"";
-  text.append(std::size_t{3} << 20, 'n').append("\"");
+  text.append(max_word_length, 'n').append("\"");
   std::string row = "s1,0";
   for (int k = 0; k < 300000; ++k) {
     text.append(",s").append(std::to_string(k));
@@ -299,10 +300,35 @@ TEST(DelimitedReader, ReadsLinesLongerThanItsBlock) {
   text.append("\n").append(row).append("\n");
   const CommunityTable table = read_table(Layout::sites_rows, text);
   ASSERT_EQ(table.species_names.size(), 300001U);
-  EXPECT_EQ(table.species_names.front().size(), std::size_t{3} << 20);
+  EXPECT_EQ(table.species_names.front().size(), max_word_length);
   ASSERT_EQ(table.cells.size(), 300U);
   EXPECT_EQ(table.cells.front().species, 1000);
   EXPECT_EQ(table.cells.front().count, 12);
+}
+
+// A field or a line beyond the caps is no table (a device, a binary file): it stops the
+// reading where it starts, quoted or not, before it fills the memory.
+TEST(DelimitedReader, RefusesFieldsAndLinesBeyondTheCaps) {
+  const std::string long_name(max_word_length + 1, 'n');
+  // Longer than the cap by more than the reader's block, which it checks at.
+  std::string wide_row = "s1";
+  while (wide_row.size() <= max_line_length + (std::size_t{2} << 20)) wide_row += ",0";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {",a,b\ns1,1," + long_name + "\n", "t.csv:2:3: the field is longer than 65536 bytes"},
+      {",a,b\ns1,1,\"" + long_name + "\"\n", "t.csv:2:3: the field is longer than 65536 bytes"},
+      {",a,\"" + long_name + "\"\n", "t.csv:1:3: the field is longer than 65536 bytes"},
+      {",a\ns1,1\n" + std::string(max_word_length * 2, '\0'), "t.csv:3:1: the field is longer than 65536 bytes"},
+      {std::string(max_word_length * 2, '\0'), "t.csv:1:1: the field is longer than 65536 bytes"},
+      {",a\ns0,1\n" + wide_row + "\n", "t.csv:3: the line is longer than 16777216 bytes"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      read_table(Layout::sites_rows, text);
+      ADD_FAILURE() << message;
+    } catch (const RunError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0U) << error.what();
+    }
+  }
 }
 
 SampleGroups read_groups(const std::string& text, const CommunityTable& table, const std::string& columns = "") {
@@ -311,7 +337,7 @@ SampleGroups read_groups(const std::string& text, const CommunityTable& table, c
     EXPECT_TRUE(parse_group_columns(columns, picked));
   }
   std::istringstream in(text);
-  return read_groups_file(*in.rdbuf(), "g.csv", ',', picked, table);
+  return read_groups_file(*in.rdbuf(), "g.csv", ',', picked, GroupRules{}, table);
 }
 
 const char* const four_samples = ",a,b\np1,1,0\np2,0,1\np3,1,1\np4,2,0\n";
@@ -334,7 +360,9 @@ TEST(GroupsFile, RefusesWhatDoesNotFitTheTableNamingSamplesAndLines) {
     std::string columns;
     std::string message;
   } cases[] = {
-      {"plot,group\np1,a\np2,a\np9,b\n", "", "g.csv:4:1: the sample \"p9\" is not in the table t.csv"},
+      {"plot,group\np1,a\np2,a\np9,b\n", "",
+       "g.csv:4:1: the sample \"p9\" is not in the table t.csv (--groups-subset skips the samples that the table "
+       "lacks)"},
       {"plot,group\np1,a\np2,a\np1,b\np3,b\np4,b\n", "",
        "g.csv:4:1: the sample \"p1\" is listed twice (also at g.csv:2:1)"},
       {"plot,group\np1,a\np3,b\n", "",
@@ -342,10 +370,12 @@ TEST(GroupsFile, RefusesWhatDoesNotFitTheTableNamingSamplesAndLines) {
       {"plot,group\np1,a\np2,a\np3,b\n", "",
        "g.csv: 1 sample of the table has no group: \"p4\" (t.csv:5:1); every "
        "sample needs one"},
-      {"plot,group\np1,a\np2,\n", "", "g.csv:3:2: the group of sample \"p2\" is empty"},
+      {"plot,group\np1,a\np2,\n", "",
+       "g.csv:3:2: the group of sample \"p2\" is empty; every sample of the table needs a group, or --ungrouped "
+       "leaves such samples out"},
       {"plot,group\np1,NA\n", "",
        "g.csv:2:2: the group of sample \"p1\" is NA, a missing value; every sample of the "
-       "table needs a group"},
+       "table needs a group, or --ungrouped leaves such samples out"},
       {"plot,group\np1\n", "", "g.csv:2:1: the row ends after 1 field; the header has 2"},
       {"plot,group\np1,a,b\n", "", "g.csv:2:3: the row has more fields than the 2 of the header"},
       {"plot\np1\n", "",

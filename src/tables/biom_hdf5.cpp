@@ -1,0 +1,281 @@
+// BIOM 2.1 files, read with the HDF5 library.
+#include <hdf5.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/run_error.h"
+#include "tables/biom_readers.h"
+
+namespace richnull {
+
+namespace {
+
+[[noreturn]] void stop(const std::string& source, const std::string& what) {
+  throw RunError(RunError::Problem::table, source + ": " + what);
+}
+
+// An HDF5 identifier, closed when it goes.
+class Handle {
+ public:
+  Handle(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  ~Handle() {
+    if (id_ >= 0) close_(id_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&&) = delete;
+  Handle& operator=(Handle&&) = delete;
+  hid_t get() const { return id_; }
+  bool valid() const { return id_ >= 0; }
+
+ private:
+  hid_t id_;
+  herr_t (*close_)(hid_t);
+};
+
+// The HDF5 file of a BIOM table and the paths in it.
+class BiomFile {
+ public:
+  BiomFile(const std::string& path, const std::string& image, std::string source);
+
+  bool has(const std::string& path) const;
+  std::vector<std::string> strings(const std::string& path) const;
+  std::vector<double> doubles(const std::string& path) const;
+  std::vector<std::int64_t> integers(const std::string& path) const;
+  // The names of the members of a group.
+  std::vector<std::string> members(const std::string& path) const;
+  const std::string& source() const { return source_; }
+
+ private:
+  // The dataset at path, a one-dimensional array (size set), or a RunError.
+  hid_t open_dataset(const std::string& path, hsize_t& size) const;
+
+  std::string source_;
+  Handle file_;
+};
+
+// The file at path, or the image of one in memory (path empty), which must outlive it.
+hid_t open_hdf5(const std::string& path, const std::string& image, const std::string& source) {
+  // Messages are the reader's own, not the library's stack traces.
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  hid_t id = -1;
+  if (path.empty()) {
+    // A file in memory, read-only: the core driver on a copy of the image. It refuses a
+    // name that exists on disk, and nothing can exist below /dev/null.
+    const Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    if (H5Pset_fapl_core(access.get(), std::size_t{1} << 16, false) >= 0 &&
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the library copies it, never writes it
+        H5Pset_file_image(access.get(), const_cast<char*>(image.data()), image.size()) >= 0) {
+      id = H5Fopen("/dev/null/image.biom", H5F_ACC_RDONLY, access.get());
+    }
+  } else {
+    id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  }
+  if (id < 0) stop(source, "not a readable HDF5 file (a damaged or truncated BIOM 2.1 table?)");
+  return id;
+}
+
+BiomFile::BiomFile(const std::string& path, const std::string& image, std::string source)
+    : source_(std::move(source)), file_(open_hdf5(path, image, source_), H5Fclose) {}
+
+bool BiomFile::has(const std::string& path) const {
+  // Each step of the path must exist before the next is asked for.
+  std::size_t from = 1;
+  while (from <= path.size()) {
+    const std::size_t slash = path.find('/', from);
+    const std::string part = path.substr(0, slash);
+    if (H5Lexists(file_.get(), part.c_str(), H5P_DEFAULT) <= 0) return false;
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  return true;
+}
+
+hid_t BiomFile::open_dataset(const std::string& path, hsize_t& size) const {
+  if (!has(path)) stop(source_, "not a BIOM 2.1 table: it has no " + path);
+  const hid_t dataset = H5Dopen2(file_.get(), path.c_str(), H5P_DEFAULT);
+  if (dataset < 0) stop(source_, "not a BIOM 2.1 table: " + path + " is not a dataset");
+  const Handle space(H5Dget_space(dataset), H5Sclose);
+  if (H5Sget_simple_extent_ndims(space.get()) != 1) {
+    H5Dclose(dataset);
+    stop(source_, "not a BIOM 2.1 table: " + path + " is not a one-dimensional array");
+  }
+  H5Sget_simple_extent_dims(space.get(), &size, nullptr);
+  return dataset;
+}
+
+std::vector<std::string> BiomFile::strings(const std::string& path) const {
+  hsize_t size = 0;
+  const Handle dataset(open_dataset(path, size), H5Dclose);
+  const Handle stored(H5Dget_type(dataset.get()), H5Tclose);
+  std::vector<std::string> values;
+  values.reserve(size);
+  const H5T_class_t kind = H5Tget_class(stored.get());
+  if (kind == H5T_INTEGER || kind == H5T_FLOAT) {
+    // A numeric metadata column: its values as text.
+    const std::vector<double> numbers = doubles(path);
+    for (const double number : numbers) {
+      std::ostringstream text;
+      text.precision(15);
+      text << number;
+      values.push_back(text.str());
+    }
+    return values;
+  }
+  if (kind != H5T_STRING) stop(source_, "not a BIOM 2.1 table: " + path + " does not hold text");
+  // The text type in memory must have the character set of the file's, UTF-8 as
+  // biom-format writes it, or the library refuses to convert.
+  const Handle text(H5Tcopy(H5T_C_S1), H5Tclose);
+  H5Tset_cset(text.get(), H5Tget_cset(stored.get()));
+  if (H5Tis_variable_str(stored.get()) > 0) {
+    H5Tset_size(text.get(), H5T_VARIABLE);
+    std::vector<char*> read(size, nullptr);
+    if (H5Dread(dataset.get(), text.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
+      stop(source_, "cannot read " + path);
+    }
+    for (const char* value : read) values.emplace_back(value != nullptr ? value : "");
+    const Handle space(H5Dget_space(dataset.get()), H5Sclose);
+    H5Dvlen_reclaim(text.get(), space.get(), H5P_DEFAULT, read.data());
+    return values;
+  }
+  const std::size_t width = H5Tget_size(stored.get());
+  H5Tset_size(text.get(), width);
+  std::vector<char> read(width * size + 1, '\0');
+  if (H5Dread(dataset.get(), text.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, read.data()) < 0) {
+    stop(source_, "cannot read " + path);
+  }
+  for (hsize_t i = 0; i < size; ++i) {
+    const char* value = read.data() + i * width;
+    std::size_t length = 0;
+    while (length < width && value[length] != '\0') ++length;
+    values.emplace_back(value, length);
+  }
+  return values;
+}
+
+std::vector<double> BiomFile::doubles(const std::string& path) const {
+  hsize_t size = 0;
+  const Handle dataset(open_dataset(path, size), H5Dclose);
+  std::vector<double> values(size);
+  if (size > 0 && H5Dread(dataset.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) {
+    stop(source_, "not a BIOM 2.1 table: " + path + " does not hold numbers");
+  }
+  return values;
+}
+
+std::vector<std::int64_t> BiomFile::integers(const std::string& path) const {
+  hsize_t size = 0;
+  const Handle dataset(open_dataset(path, size), H5Dclose);
+  const Handle stored(H5Dget_type(dataset.get()), H5Tclose);
+  if (H5Tget_class(stored.get()) != H5T_INTEGER) stop(source_, "not a BIOM 2.1 table: " + path + " holds no integers");
+  std::vector<std::int64_t> values(size);
+  if (size > 0 && H5Dread(dataset.get(), H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0) {
+    stop(source_, "cannot read " + path);
+  }
+  return values;
+}
+
+std::vector<std::string> BiomFile::members(const std::string& path) const {
+  std::vector<std::string> names;
+  if (!has(path)) return names;
+  H5G_info_t info{};
+  if (H5Gget_info_by_name(file_.get(), path.c_str(), &info, H5P_DEFAULT) < 0) return names;
+  for (hsize_t i = 0; i < info.nlinks; ++i) {
+    const ssize_t length =
+        H5Lget_name_by_idx(file_.get(), path.c_str(), H5_INDEX_NAME, H5_ITER_INC, i, nullptr, 0, H5P_DEFAULT);
+    if (length < 0) continue;
+    std::string name(static_cast<std::size_t>(length) + 1, '\0');
+    H5Lget_name_by_idx(file_.get(), path.c_str(), H5_INDEX_NAME, H5_ITER_INC, i, name.data(), name.size(), H5P_DEFAULT);
+    name.resize(static_cast<std::size_t>(length));
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The start of each item's cells, which rise from 0 to at most the cells there are.
+void check_rising(const std::vector<std::int64_t>& indptr, std::size_t cells, const std::string& source,
+                  const std::string& axis) {
+  for (std::size_t i = 0; i + 1 < indptr.size(); ++i) {
+    if (indptr[i] < 0 || indptr[i + 1] < indptr[i] || indptr[i + 1] > static_cast<std::int64_t>(cells)) {
+      stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series within its data");
+    }
+  }
+}
+
+// The compressed matrix of one axis: for each item of the outer axis (indptr), the
+// indexes on the other axis and the counts.
+void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, std::int64_t samples,
+                 std::int64_t observations) {
+  const std::string axis = by_sample ? "/sample" : "/observation";
+  const std::vector<std::int64_t> indptr = file.integers(axis + "/matrix/indptr");
+  const std::vector<std::int64_t> indices = file.integers(axis + "/matrix/indices");
+  const std::vector<double> data = file.doubles(axis + "/matrix/data");
+  const std::int64_t outer = by_sample ? samples : observations;
+  const std::int64_t inner = by_sample ? observations : samples;
+  const std::string& source = file.source();
+  if (static_cast<std::int64_t>(indptr.size()) != outer + 1) {
+    stop(source, "not a table of its ids: " + axis + "/matrix/indptr holds " + std::to_string(indptr.size()) +
+                     " values, and its " + std::to_string(outer) + (by_sample ? " samples" : " observations") +
+                     " need " + std::to_string(outer + 1));
+  }
+  if (indices.size() != data.size()) {
+    stop(source, "not a table of its ids: " + axis + "/matrix/indices and data differ in length (" +
+                     std::to_string(indices.size()) + " and " + std::to_string(data.size()) + ")");
+  }
+  check_rising(indptr, data.size(), source, axis);
+  const char* const inner_kind = by_sample ? " observations" : " samples";
+  for (std::int64_t i = 0; i < outer; ++i) {
+    const std::int64_t from = indptr[static_cast<std::size_t>(i)];
+    const std::int64_t to = indptr[static_cast<std::size_t>(i) + 1];
+    for (std::int64_t k = from; k < to; ++k) {
+      const std::int64_t j = indices[static_cast<std::size_t>(k)];
+      if (j < 0 || j >= inner) {
+        stop(source, "not a table of its ids: " + axis + "/matrix/indices holds " + std::to_string(j) +
+                         ", outside the " + std::to_string(inner) + inner_kind);
+      }
+      const auto a = static_cast<std::int32_t>(i);
+      const auto b = static_cast<std::int32_t>(j);
+      add_biom_count(builder, source, by_sample ? a : b, by_sample ? b : a, data[static_cast<std::size_t>(k)]);
+    }
+  }
+}
+
+}  // namespace
+
+BiomTable read_biom_hdf5(const std::string& path, const std::string& image, const std::string& source,
+                         const std::string& metadata_column) {
+  const BiomFile file(path, image, source);
+  const std::vector<std::string> observations = file.strings("/observation/ids");
+  const std::vector<std::string> samples = file.strings("/sample/ids");
+  TableBuilder builder(source);
+  for (const std::string& name : samples) builder.add_sample(name, {}, true);
+  for (const std::string& name : observations) builder.add_species(name, {}, true);
+  const bool by_sample = file.has("/sample/matrix/indptr");
+  read_matrix(file, builder, by_sample, static_cast<std::int64_t>(samples.size()),
+              static_cast<std::int64_t>(observations.size()));
+  BiomTable result;
+  result.table = builder.finish(0);
+  if (metadata_column.empty()) return result;
+  const std::string column = "/sample/metadata/" + metadata_column;
+  if (metadata_column.find('/') != std::string::npos || !file.has(column)) {
+    std::string known;
+    for (const std::string& name : file.members("/sample/metadata")) {
+      known += (known.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    stop(source, "the samples' metadata has no column \"" + metadata_column + "\"" +
+                     (known.empty() ? std::string(" (it has no columns)") : "; its columns are " + known));
+  }
+  result.sample_values = file.strings(column);
+  if (result.sample_values.size() != samples.size()) {
+    stop(source, "the metadata column \"" + metadata_column + "\" holds " +
+                     std::to_string(result.sample_values.size()) + " values for " + std::to_string(samples.size()) +
+                     " samples");
+  }
+  return result;
+}
+
+}  // namespace richnull

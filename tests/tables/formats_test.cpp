@@ -1,0 +1,328 @@
+// richnull-batch on one microbiome table in every form it comes in: a sites-rows CSV, the
+// same gzip-compressed, BIOM 2.1 (HDF5) and 1.0 (JSON) as Debian's biom-format packages
+// ship them, a QIIME 2 artifact, QIIME and mothur tables. Every form gives the same
+// results and summary at one seed; every bad input stops with its file and the reason,
+// status 1 and no output written.
+#include <gtest/gtest.h>
+
+// GCC 12 sees an overlap in "text" + std::string that cannot happen (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/subprocess.h"
+#include "support/temp_dir.h"
+
+namespace richnull {
+namespace {
+
+using testing::ProcessResult;
+using testing::TempDir;
+
+// biom-format's example table: 5 observations in 6 samples, 27 reads; the same file as
+// BIOM 2.1 from python3-biom-format and as BIOM 1.0 from r-bioc-biomformat.
+const std::string hdf5_example = "/usr/share/doc/python3-biom-format/examples/rich_sparse_otu_table_hdf5.biom";
+const std::string json_example = "/usr/lib/R/site-library/biomformat/extdata/rich_sparse_otu_table.biom";
+const std::vector<std::string> samples = {"Sample1", "Sample2", "Sample3", "Sample4", "Sample5", "Sample6"};
+const std::vector<std::string> otus = {"GG_OTU_1", "GG_OTU_2", "GG_OTU_3", "GG_OTU_4", "GG_OTU_5"};
+// counts[otu][sample]
+const std::vector<std::vector<int>> counts = {
+    {0, 0, 1, 0, 0, 0}, {5, 1, 0, 2, 3, 1}, {0, 0, 1, 4, 0, 2}, {2, 1, 1, 0, 0, 1}, {0, 1, 1, 0, 0, 0},
+};
+// The samples' BODY_SITE in the example's metadata.
+const std::vector<std::string> body_site = {"gut", "gut", "gut", "skin", "skin", "skin"};
+
+std::string sites_rows_csv() {
+  std::string text = "\"\"";
+  for (const std::string& otu : otus) text += "," + otu;
+  text += "\n";
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    text += samples[i];
+    for (const auto& row : counts) text += "," + std::to_string(row[i]);
+    text += "\n";
+  }
+  return text;
+}
+
+std::string mothur_shared(const std::vector<std::string>& labels) {
+  std::string text = "label\tGroup\tnumOtus";
+  for (const std::string& otu : otus) text += "\t" + otu;
+  text += "\n";
+  for (const std::string& label : labels) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      text += label + "\t" + samples[i] + "\t5";
+      for (const auto& row : counts) text += "\t" + std::to_string(row[i]);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// A QIIME 2 metadata file: the sample-id column, the types directive, a comment.
+std::string qiime_metadata(const std::vector<std::string>& sites) {
+  std::string text = "sample-id\tBODY_SITE\tdepth\n#q2:types\tcategorical\tnumeric\n# taken in 2014\n";
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    text += samples[i] + "\t" + sites[i] + "\t" + std::to_string(i) + "\n";
+  return text;
+}
+
+class Formats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(hdf5_example) || !std::filesystem::exists(json_example)) {
+      GTEST_SKIP() << "the example BIOM files of python3-biom-format and r-bioc-biomformat are not installed "
+                      "(bash scripts/setup.sh installs them)";
+    }
+  }
+
+  ProcessResult run(const std::vector<std::string>& args) const {
+    return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
+  }
+  ProcessResult tool(const std::string& program, const std::vector<std::string>& args) const {
+    return testing::run_process(program, args, "", dir.path());
+  }
+  void copy(const std::string& from, const std::string& name) const {
+    std::filesystem::copy_file(from, dir.path() / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  // A QIIME 2 artifact as QIIME 2 writes one: a zip of UUID/metadata.yaml and
+  // UUID/data/feature-table.biom.
+  void make_artifact(const std::string& name, const std::string& type) const {
+    const std::string script =
+        "import sys, zipfile\n"
+        "uuid = '4b5eb1e6-7d3c-4c16-9a5c-6f8e2c1d0a11'\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr(uuid + '/VERSION', 'QIIME 2\\narchive: 5\\nframework: 2023.2.0\\n')\n"
+        "    z.writestr(uuid + '/metadata.yaml', 'uuid: ' + uuid + '\\ntype: ' + sys.argv[2] + "
+        "'\\nformat: BIOMV210DirFmt\\n')\n"
+        "    z.write(sys.argv[3], uuid + '/data/feature-table.biom')\n";
+    const ProcessResult made = tool("/usr/bin/python3", {"-c", script, name, type, hdf5_example});
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
+  dir.write("table.csv", sites_rows_csv());
+  ASSERT_EQ(tool("/bin/gzip", {"-kn", "table.csv"}).status, 0);
+  copy(hdf5_example, "table.biom");
+  copy(json_example, "table-json.biom");
+  make_artifact("table.qza", "FeatureTable[Frequency]");
+  // QIIME's tab-separated table, as biom-format's own converter writes it, with and
+  // without the taxonomy column.
+  ProcessResult converted = tool("/usr/bin/biom", {"convert", "-i", "table.biom", "-o", "qiime.txt", "--to-tsv"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  converted = tool("/usr/bin/biom",
+                   {"convert", "-i", "table.biom", "-o", "qiime-taxonomy.txt", "--to-tsv", "--header-key", "taxonomy"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  ASSERT_NE(dir.read("qiime-taxonomy.txt").find("\ttaxonomy\n"), std::string::npos);
+  dir.write("table.shared", mothur_shared({"0.03"}));
+  dir.write("two-labels.shared", mothur_shared({"0.03", "0.05"}));
+
+  const std::vector<std::vector<std::string>> forms = {
+      {"--format", "sites-rows", "table.csv"},
+      {"--format", "sites-rows", "table.csv.gz"},
+      {"table.biom"},
+      {"table-json.biom"},
+      {"table.qza"},
+      {"qiime.txt"},
+      {"qiime-taxonomy.txt"},
+      {"--format", "qiime-tsv", "qiime.txt"},
+      {"table.shared"},
+      {"--label", "0.05", "--format", "mothur-shared", "two-labels.shared"},
+  };
+  std::string first_results;
+  std::string first_summary;
+  for (const auto& form : forms) {
+    std::vector<std::string> args = form;
+    args.insert(args.end(), {"--seed", "11", "-n", "300", "-q", "out.csv", "--summary", "summary.csv"});
+    const ProcessResult result = run(args);
+    const std::string name = form.back();
+    ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+    EXPECT_EQ(result.err, "seed: 11\n") << name;
+    if (first_results.empty()) {
+      first_results = dir.read("out.csv");
+      first_summary = dir.read("summary.csv");
+      // The header names the samples; the table's observed richness is in the summary.
+      EXPECT_EQ(first_results.substr(0, first_results.find('\n')), "Sample1,Sample2,Sample3,Sample4,Sample5,Sample6");
+      continue;
+    }
+    EXPECT_EQ(dir.read("out.csv"), first_results) << name;
+    EXPECT_EQ(dir.read("summary.csv"), first_summary) << name;
+  }
+}
+
+TEST_F(Formats, GroupsComeFromTheMetadataOfTheTableOrOfAFile) {
+  copy(hdf5_example, "table.biom");
+  copy(json_example, "table-json.biom");
+  make_artifact("table.qza", "FeatureTable[Frequency]");
+  dir.write("metadata.tsv", qiime_metadata(body_site));
+  // The hand-made groups: three gut samples, then three skin samples.
+  dir.write("groups.csv",
+            "sample,site\nSample1,gut\nSample2,gut\nSample3,gut\nSample4,skin\nSample5,skin\n"
+            "Sample6,skin\n");
+  dir.write("table.csv", sites_rows_csv());
+  const std::vector<std::vector<std::string>> forms = {
+      {"--format", "sites-rows", "table.csv", "--groups", "groups.csv"},
+      {"table.biom", "--groups-from", "BODY_SITE"},
+      {"table-json.biom", "--groups-from", "BODY_SITE"},
+      {"table.qza", "--groups", "metadata.tsv", "--groups-from", "BODY_SITE"},
+      {"table.biom", "--groups", "metadata.tsv", "--groups-from", "BODY_SITE"},
+  };
+  std::string first;
+  for (const auto& form : forms) {
+    std::vector<std::string> args = form;
+    args.insert(args.end(), {"--seed", "5", "-n", "100", "-q", "out.csv"});
+    const ProcessResult result = run(args);
+    ASSERT_EQ(result.status, 0) << form.front() << ": " << result.err;
+    if (first.empty()) {
+      first = dir.read("out.csv");
+      EXPECT_EQ(first.substr(0, first.find('\n')), "Sample1,Sample2,Sample3,Sample4,Sample5,Sample6,gut,skin");
+      continue;
+    }
+    EXPECT_EQ(dir.read("out.csv"), first) << form.front();
+  }
+
+  // A sample in no group: refused, then left out with --ungrouped, and a groups file
+  // of a larger study with --groups-subset.
+  dir.write("partial.tsv", qiime_metadata({"gut", "gut", "NA", "skin", "skin", ""}));
+  ProcessResult refused = run({"table.biom", "--groups", "partial.tsv", "--groups-from", "BODY_SITE", "-q", "o.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("partial.tsv:6:2: the group of sample \"Sample3\" is NA"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.exists("o.csv"));
+  const ProcessResult left_out = run({"table.biom", "--groups", "partial.tsv", "--groups-from", "BODY_SITE",
+                                      "--ungrouped", "--seed", "5", "-n", "10", "-q", "o.csv"});
+  ASSERT_EQ(left_out.status, 0) << left_out.err;
+  const std::string results = dir.read("o.csv");
+  // The grouped samples first, then those in no group.
+  EXPECT_EQ(results.substr(0, results.find('\n')), "Sample1,Sample2,Sample4,Sample5,Sample3,Sample6,gut,skin");
+
+  dir.write("study.csv",
+            "sample,site\nSample1,gut\nSample9,gut\nSample2,gut\nSample3,gut\nSample4,skin\n"
+            "Sample5,skin\nSample6,skin\nSample8,skin\n");
+  const ProcessResult subset = run({"--format", "sites-rows", "table.csv", "--groups", "study.csv", "--groups-subset",
+                                    "--seed", "5", "-n", "100", "o2.csv"});
+  ASSERT_EQ(subset.status, 0) << subset.err;
+  EXPECT_NE(subset.err.find("note: 2 samples of study.csv not in the table, skipped"), std::string::npos) << subset.err;
+  EXPECT_EQ(dir.read("o2.csv"), first);
+}
+
+TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
+  copy(hdf5_example, "table.biom");
+  dir.write("table.csv", sites_rows_csv());
+  ASSERT_EQ(tool("/bin/gzip", {"-kn", "table.csv"}).status, 0);
+  const std::string compressed = dir.read("table.csv.gz");
+  dir.write("truncated.csv.gz", compressed.substr(0, compressed.size() / 2));
+  make_artifact("rarefied.qza", "FeatureTable[RelativeFrequency]");
+  dir.write("shape.biom",
+            R"({"id":null,"format":"Biological Observation Matrix 1.0.0","type":"OTU table","matrix_type":"sparse",
+"shape":[3,2],"rows":[{"id":"o1"},{"id":"o2"}],"columns":[{"id":"s1"},{"id":"s2"}],"data":[[0,0,1]]})");
+  dir.write("outside.biom",
+            R"({"matrix_type":"sparse","rows":[{"id":"o1"}],"columns":[{"id":"s1"}],"data":[[0,3,1]]})");
+  dir.write("fraction.biom",
+            R"({"matrix_type":"dense","rows":[{"id":"o1"},{"id":"o2"}],"columns":[{"id":"s1"}],"data":[[2],[0.25]]})");
+  dir.write("two-labels.shared", mothur_shared({"0.03", "0.05"}));
+  dir.write("metadata.tsv", qiime_metadata(body_site));
+  dir.write("long-row.txt", "# Constructed from biom file\n#OTU ID\tS1\tS2\ttaxonomy\nO1\t1.0\t1\tS2\tk__A\n");
+  dir.write("tabs.csv", "\"\"\tGG_OTU_1\nSample1\t3\n");
+  dir.write("semicolons.csv", "\"\";\"GG_OTU_1\";\"GG_OTU_2\"\n\"Sample1\";3;1\n");
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"truncated.csv.gz", "--format", "sites-rows"},
+       "truncated.csv.gz: the gzip-compressed data ends early: the file is truncated"},
+      {{"rarefied.qza"},
+       "rarefied.qza: a QIIME 2 artifact of type FeatureTable[RelativeFrequency]; richnull-batch "
+       "reads FeatureTable[Frequency]"},
+      {{"shape.biom"}, "shape.biom: not a table of its ids: its shape is [3,2], its ids 2 rows and 2 columns"},
+      {{"outside.biom"}, "outside.biom: not a table of its ids: its data names column 3 of 1"},
+      {{"fraction.biom"}, "fraction.biom (sample \"s1\", observation \"o2\"): the count 0.25 is not a whole number"},
+      {{"table.biom", "--groups-from", "SITE"},
+       "table.biom: the samples' metadata has no column \"SITE\"; its columns are \"BODY_SITE\", "
+       "\"BarcodeSequence\", \"Description\", \"LinkerPrimerSequence\""},
+      {{"table.biom", "--groups", "metadata.tsv", "--groups-from", "SITE"},
+       "metadata.tsv:1: no column is named \"SITE\" in the header (sample-id, BODY_SITE, depth)"},
+      {{"two-labels.shared"}, "two-labels.shared:8:1: a second label, \"0.05\" (the first, \"0.03\", is at line 2)"},
+      {{"two-labels.shared", "--label", "0.1"},
+       "two-labels.shared: no row has the label \"0.1\"; the file's labels are \"0.03\", \"0.05\""},
+      {{"long-row.txt"},
+       "long-row.txt:3:5: the row of species \"O1\" has more cells than the 2 samples and the taxonomy of the "
+       "header"},
+      {{"tabs.csv", "--format", "sites-rows"}, "tabs.csv:1: the header holds tabs and no comma: give --sep tab"},
+      {{"semicolons.csv", "--format", "sites-rows"},
+       "semicolons.csv:1: the header holds semicolons and no comma: give --sep ';'"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"-q", "out.csv", "--summary", "summary.csv"});
+    const ProcessResult result = run(full);
+    EXPECT_EQ(result.status, 1) << args.front() << ": " << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_FALSE(dir.exists("out.csv")) << args.front();
+    EXPECT_FALSE(dir.exists("summary.csv")) << args.front();
+  }
+}
+
+// BIOM 2.1 as h5py writes it from other tools: the samples' ids variable-length UTF-8,
+// the observations' fixed-length ASCII, the matrix only by observation, counts as
+// integers.
+TEST_F(Formats, Biom21WithUtf8IdsAndAMatrixByObservationReadsAlike) {
+  const std::string script =
+      "import sys, h5py, numpy\n"
+      "counts = numpy.array([[1, 0, 3], [0, 2, 2]])\n"
+      "with h5py.File(sys.argv[1], 'w') as f:\n"
+      "    f.attrs['format-version'] = [2, 1]\n"
+      "    f.attrs['shape'] = [2, 3]\n"
+      "    f.create_dataset('observation/ids', data=numpy.array([b'Fusobacterium', b'Prevotella']))\n"
+      "    f.create_dataset('sample/ids', data=['Rivière', 'Lac', 'Étang'], dtype=h5py.string_dtype('utf-8'))\n"
+      "    rows = [numpy.nonzero(r)[0] for r in counts]\n"
+      "    f.create_dataset('observation/matrix/data', data=numpy.concatenate([counts[i][r] for i, r in "
+      "enumerate(rows)]))\n"
+      "    f.create_dataset('observation/matrix/indices', data=numpy.concatenate(rows).astype('int32'))\n"
+      "    f.create_dataset('observation/matrix/indptr', data=numpy.cumsum([0] + [len(r) for r in rows]))\n";
+  const ProcessResult made = tool("/usr/bin/python3", {"-c", script, "utf8.biom"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  dir.write("utf8.csv", ",Fusobacterium,Prevotella\nRivière,1,0\nLac,0,2\nÉtang,3,2\n");
+  ASSERT_EQ(run({"utf8.biom", "-s", "2", "-n", "50", "-q", "biom.csv"}).status, 0);
+  ASSERT_EQ(run({"--format", "sites-rows", "utf8.csv", "-s", "2", "-n", "50", "-q", "csv.csv"}).status, 0);
+  const std::string results = dir.read("biom.csv");
+  EXPECT_EQ(results.substr(0, results.find('\n')), "Rivière,Lac,Étang");
+  EXPECT_EQ(results, dir.read("csv.csv"));
+}
+
+// The example table with its OTUs as rows, read as if they were samples: it runs, with a
+// warning that names the layout it may have.
+TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
+  std::string text = "\"\"";
+  for (const std::string& sample : samples) text += "," + sample;
+  text += "\n";
+  for (std::size_t k = 0; k < otus.size(); ++k) {
+    text += otus[k];
+    for (const int count : counts[k]) text += "," + std::to_string(count);
+    text += "\n";
+  }
+  dir.write("taxa-rows.csv", text);
+  const ProcessResult result = run({"--format", "sites-rows", "-s", "1", "-n", "10", "taxa-rows.csv", "out.csv"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("warning: taxa-rows.csv holds 5 samples and 6 species, and samples named like taxa "
+                            "(\"GG_OTU_1\", ...): if its rows are the taxa and its columns the samples, give "
+                            "--format species-rows\n"),
+            std::string::npos)
+      << result.err;
+  dir.write("table.csv", sites_rows_csv());
+  const ProcessResult plain = run({"--format", "sites-rows", "-s", "1", "-n", "10", "table.csv", "out.csv"});
+  EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+}
+
+TEST_F(Formats, AMistypedFormatGetsTheNearestName) {
+  const ProcessResult result = run({"--format", "site-rows", "table.csv", "out.csv"});
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("\"site-rows\" is no format; did you mean sites-rows?"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace richnull
