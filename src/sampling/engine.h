@@ -15,6 +15,29 @@ using Engine = pcg64;
 // and neighbouring chunks start far apart in state and on distinct streams.
 Engine chunk_engine(std::uint64_t seed, std::uint64_t chunk);
 
+// A copy of an engine in a local variable, stored back into the engine it came from when
+// it goes out of scope. Every hot loop draws from one: the generator's state then lives
+// in registers through the loop whatever is inlined around it. Drawing from the engine
+// itself, a loop that the compiler cannot prove free of stores into it (an inlined caller
+// with stores to other tables) has the 128-bit state stored as two 8-byte words and
+// reloaded as one 16-byte word on every output, which store forwarding cannot serve: the
+// generator's serial chain then waits several nanoseconds per output.
+class LocalEngine {
+ public:
+  explicit LocalEngine(Engine& home) : home_(home), engine_(home) {}
+  ~LocalEngine() { home_ = engine_; }
+  LocalEngine(const LocalEngine&) = delete;
+  LocalEngine& operator=(const LocalEngine&) = delete;
+  LocalEngine(LocalEngine&&) = delete;
+  LocalEngine& operator=(LocalEngine&&) = delete;
+
+  Engine& operator*() { return engine_; }
+
+ private:
+  Engine& home_;
+  Engine engine_;
+};
+
 // A uniform integer in [0, n), n from 1 to 2^32, from uniform 32-bit words: the
 // multiply-and-shift map of a word, without bias because the few words that would
 // favour some results are thrown away.
@@ -56,7 +79,8 @@ inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
 }
 
 // Uniform integers in [0, n) as uniform_below gives them, two from each 64-bit output:
-// the shuffle's bounded draws cost half the generator calls.
+// the shuffle's bounded draws cost half the generator calls. Draws from a local copy of
+// the engine, stored back when the draws end.
 class HalfDraws {
  public:
   explicit HalfDraws(Engine& engine) : engine_(engine) {}
@@ -71,12 +95,12 @@ class HalfDraws {
       have_spare_ = false;
       return static_cast<std::uint32_t>(spare_);
     }
-    spare_ = engine_();
+    spare_ = (*engine_)();
     have_spare_ = true;
     return static_cast<std::uint32_t>(spare_ >> 32);
   }
 
-  Engine& engine_;
+  LocalEngine engine_;
   std::uint64_t spare_ = 0;
   bool have_spare_ = false;
 };

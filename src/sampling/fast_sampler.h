@@ -205,8 +205,9 @@ template <class Cell>
 inline void FastSampler::place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
                                       Cell& cell) {
   const std::uint32_t mark = next_stamp();
+  LocalEngine local(engine);
   for (std::int64_t i = data_.abund[at(s)]; i > 0; --i) {
-    const std::size_t j = take_room(uniform_below_64(engine, static_cast<std::uint64_t>(room_left)));
+    const std::size_t j = take_room(uniform_below_64(*local, static_cast<std::uint64_t>(room_left)));
     --room_left;
     row.siterich[j] += static_cast<std::int32_t>(sample_stamp_[j] != mark);
     sample_stamp_[j] = mark;
