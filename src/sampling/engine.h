@@ -1,42 +1,47 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <pcg_random.hpp>
 
 namespace richnull::sampling {
 
-// The fast method's generator: 128-bit state, 64-bit outputs, and a period far beyond
-// any run.
-using Engine = pcg64;
+// The fast method's generator: four pcg64 streams (128-bit state, 64-bit outputs, a period
+// far beyond any run) drawn in turn, one output of each per round. The four states
+// advance in one small loop that fills a buffer of outputs, so that each stays in
+// registers whatever is inlined around the draws and the four serial multiply chains run
+// side by side: one stream's chain, not the draws, was what limited a placement. The
+// outputs are fully determined by the four streams.
+class Engine {
+ public:
+  using result_type = std::uint64_t;
+  static constexpr std::size_t lanes = 4;
+
+  explicit Engine(const std::array<pcg64, lanes>& streams) : streams_(streams) {}
+
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return ~result_type{0}; }
+
+  result_type operator()() {
+    if (next_ == outputs_.size()) refill();
+    return outputs_[next_++];
+  }
+
+ private:
+  void refill();
+
+  std::array<pcg64, lanes> streams_;
+  std::array<std::uint64_t, 64 * lanes> outputs_{};
+  std::size_t next_ = outputs_.size();
+};
 
 // The generator of one chunk of iterations, derived from the run's seed and the chunk's
 // index alone, so that a chunk draws the same numbers whichever thread runs it and
 // whenever. Seed and index go through a strong 64-bit mixer, so that neighbouring seeds
 // and neighbouring chunks start far apart in state and on distinct streams.
 Engine chunk_engine(std::uint64_t seed, std::uint64_t chunk);
-
-// A copy of an engine in a local variable, stored back into the engine it came from when
-// it goes out of scope. Every hot loop draws from one: the generator's state then lives
-// in registers through the loop whatever is inlined around it. Drawing from the engine
-// itself, a loop that the compiler cannot prove free of stores into it (an inlined caller
-// with stores to other tables) has the 128-bit state stored as two 8-byte words and
-// reloaded as one 16-byte word on every output, which store forwarding cannot serve: the
-// generator's serial chain then waits several nanoseconds per output.
-class LocalEngine {
- public:
-  explicit LocalEngine(Engine& home) : home_(home), engine_(home) {}
-  ~LocalEngine() { home_ = engine_; }
-  LocalEngine(const LocalEngine&) = delete;
-  LocalEngine& operator=(const LocalEngine&) = delete;
-  LocalEngine(LocalEngine&&) = delete;
-  LocalEngine& operator=(LocalEngine&&) = delete;
-
-  Engine& operator*() { return engine_; }
-
- private:
-  Engine& home_;
-  Engine engine_;
-};
 
 // A uniform integer in [0, n), n from 1 to 2^32, from uniform 32-bit words: the
 // multiply-and-shift map of a word, without bias because the few words that would
@@ -64,7 +69,7 @@ inline std::uint32_t uniform_below(Engine& engine, std::uint64_t n) {
 // A uniform integer in [0, n), n from 1 to 2^64 - 1, from whole outputs: the same map
 // with 128-bit products, for the counts of data sets beyond 32 bits.
 inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
-  using Wide = Engine::state_type;  // 128 bits
+  using Wide = pcg64::state_type;  // 128 bits
   Wide m = Wide{engine()} * n;
   auto low = static_cast<std::uint64_t>(m);
   if (low < n) {
@@ -78,32 +83,66 @@ inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
   return static_cast<std::uint64_t>(m >> 64);
 }
 
-// Uniform integers in [0, n) as uniform_below gives them, two from each 64-bit output:
-// the shuffle's bounded draws cost half the generator calls. Draws from a local copy of
-// the engine, stored back when the draws end.
-class HalfDraws {
- public:
-  explicit HalfDraws(Engine& engine) : engine_(engine) {}
-
-  std::uint32_t below(std::uint64_t n) {
-    return map_below(n, [this] { return next(); });
-  }
-
- private:
-  std::uint32_t next() {
-    if (have_spare_) {
-      have_spare_ = false;
-      return static_cast<std::uint32_t>(spare_);
+// Uniform integers in [0, n_t), n_t = first_n - t for t = 0 ... count - 1 (first_n at
+// most 2^64 - 1, count at most first_n), handed in order to take(t, value): the bounded
+// draws of a shuffle, several from each output. A group of draws whose ranges multiply to
+// at most 2^64 is one draw of the product by the multiply-and-shift map, its digits read
+// one range after the other (Brackett-Rozinsky and Lemire, "Batched ranged random integer
+// generation", 2024): the product's 128 bits give the first digit in the high word and
+// carry the rest in the low word, and the low word left at the end is that of the whole
+// product, which decides the rare rejection as for one range. Ranges up to 2^16 go four
+// to an output, up to 2^21 three, up to 2^32 two.
+template <class Take>
+inline void uniform_below_each(Engine& engine, std::uint64_t first_n, std::size_t count, Take&& take) {
+  using Wide = pcg64::state_type;  // 128 bits
+  constexpr std::size_t most_grouped = 4;
+  std::array<std::uint64_t, most_grouped> digits{};
+  std::size_t t = 0;
+  // Whole groups of four, written out so that the digits stay in registers.
+  for (; t + 4 <= count && first_n - t <= (1U << 16); t += 4) {
+    const std::uint64_t n = first_n - t;
+    const std::uint64_t product = n * (n - 1) * (n - 2) * (n - 3);
+    std::uint64_t d0 = 0;
+    std::uint64_t d1 = 0;
+    std::uint64_t d2 = 0;
+    std::uint64_t d3 = 0;
+    for (;;) {
+      Wide m = Wide{engine()} * n;
+      d0 = static_cast<std::uint64_t>(m >> 64);
+      m = Wide{static_cast<std::uint64_t>(m)} * (n - 1);
+      d1 = static_cast<std::uint64_t>(m >> 64);
+      m = Wide{static_cast<std::uint64_t>(m)} * (n - 2);
+      d2 = static_cast<std::uint64_t>(m >> 64);
+      m = Wide{static_cast<std::uint64_t>(m)} * (n - 3);
+      d3 = static_cast<std::uint64_t>(m >> 64);
+      const auto rest = static_cast<std::uint64_t>(m);
+      if (rest >= product || rest >= (0 - product) % product) break;
     }
-    spare_ = (*engine_)();
-    have_spare_ = true;
-    return static_cast<std::uint32_t>(spare_ >> 32);
+    take(t, d0);
+    take(t + 1, d1);
+    take(t + 2, d2);
+    take(t + 3, d3);
   }
-
-  LocalEngine engine_;
-  std::uint64_t spare_ = 0;
-  bool have_spare_ = false;
-};
+  while (t < count) {
+    const std::uint64_t n = first_n - t;
+    const std::size_t fits = n <= (1U << 16) ? 4 : n <= (1U << 21) ? 3 : n <= (std::uint64_t{1} << 32) ? 2 : 1;
+    const std::size_t group = std::min(fits, count - t);
+    std::uint64_t product = n;
+    for (std::size_t u = 1; u < group; ++u) product *= n - u;
+    for (;;) {
+      std::uint64_t rest = engine();
+      for (std::size_t u = 0; u < group; ++u) {
+        const Wide m = Wide{rest} * (n - u);
+        digits[u] = static_cast<std::uint64_t>(m >> 64);
+        rest = static_cast<std::uint64_t>(m);
+      }
+      // 2^64 mod product: the number of low words that must be rejected.
+      if (rest >= product || rest >= (0 - product) % product) break;
+    }
+    for (std::size_t u = 0; u < group; ++u) take(t + u, digits[u]);
+    t += group;
+  }
+}
 
 // A uniform double in [0, 1) with 53 random bits.
 inline double uniform_double(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }

@@ -105,11 +105,9 @@ std::int64_t hypergeometric(Engine& engine, std::int64_t good, std::int64_t bad,
   if (m == 0 || n == 0) {
     k = 0;
   } else if (std::min(m, n) < simulate_below) {
-    LocalEngine local(engine);
-    k = simulate(*local, std::max(m, n), total, std::min(m, n));
+    k = simulate(engine, std::max(m, n), total, std::min(m, n));
   } else {
-    LocalEngine local(engine);
-    k = ratio_of_uniforms(*local, m, total, n);
+    k = ratio_of_uniforms(engine, m, total, n);
   }
   // k counts the minority marks among the minority draws; undo the two reductions.
   if (swap_draws) k = m - k;
