@@ -157,7 +157,8 @@ std::vector<std::uint8_t> floor_pool() {
   const DataSet& d = forest();
   std::vector<std::uint8_t> pool;
   for (std::int32_t s = 0; s < d.actspp; ++s)
-    pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]), static_cast<std::uint8_t>(s));
+    pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]),
+                static_cast<std::uint8_t>(s));
   return pool;
 }
 

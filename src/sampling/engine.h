@@ -92,54 +92,79 @@ inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
 // carry the rest in the low word, and the low word left at the end is that of the whole
 // product, which decides the rare rejection as for one range. Ranges up to 2^16 go four
 // to an output, up to 2^21 three, up to 2^32 two.
-template <class Take>
-inline void uniform_below_each(Engine& engine, std::uint64_t first_n, std::size_t count, Take&& take) {
-  using Wide = pcg64::state_type;  // 128 bits
-  constexpr std::size_t most_grouped = 4;
-  std::array<std::uint64_t, most_grouped> digits{};
-  std::size_t t = 0;
-  // Whole groups of four, written out so that the digits stay in registers.
-  for (; t + 4 <= count && first_n - t <= (1U << 16); t += 4) {
-    const std::uint64_t n = first_n - t;
-    const std::uint64_t product = n * (n - 1) * (n - 2) * (n - 3);
-    std::uint64_t d0 = 0;
-    std::uint64_t d1 = 0;
-    std::uint64_t d2 = 0;
-    std::uint64_t d3 = 0;
-    for (;;) {
-      Wide m = Wide{engine()} * n;
-      d0 = static_cast<std::uint64_t>(m >> 64);
-      m = Wide{static_cast<std::uint64_t>(m)} * (n - 1);
-      d1 = static_cast<std::uint64_t>(m >> 64);
-      m = Wide{static_cast<std::uint64_t>(m)} * (n - 2);
-      d2 = static_cast<std::uint64_t>(m >> 64);
-      m = Wide{static_cast<std::uint64_t>(m)} * (n - 3);
-      d3 = static_cast<std::uint64_t>(m >> 64);
-      const auto rest = static_cast<std::uint64_t>(m);
-      if (rest >= product || rest >= (0 - product) % product) break;
+namespace batched {
+
+using Wide = pcg64::state_type;  // 128 bits
+using Digits = std::array<std::uint64_t, 4>;
+
+// Whether the low word that a product's digits leave is kept: always when it is at least
+// the product, else when it is at least 2^64 mod product.
+inline bool keeps(std::uint64_t low, std::uint64_t product) { return low >= product || low >= (0 - product) % product; }
+
+// How many ranges from n down fit one output: their product stays below 2^64.
+inline std::size_t per_output(std::uint64_t n) {
+  if (n <= (std::uint64_t{1} << 16)) return 4;
+  if (n <= (std::uint64_t{1} << 21)) return 3;
+  if (n <= (std::uint64_t{1} << 32)) return 2;
+  return 1;
+}
+
+// The digits below n, n - 1, n - 2 and n - 3 of one kept output, written out so that they
+// stay in registers.
+inline Digits four_below(Engine& engine, std::uint64_t n) {
+  const std::uint64_t product = n * (n - 1) * (n - 2) * (n - 3);
+  for (;;) {
+    Digits d{};
+    Wide m = Wide{engine()} * n;
+    d[0] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 1);
+    d[1] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 2);
+    d[2] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 3);
+    d[3] = static_cast<std::uint64_t>(m >> 64);
+    if (keeps(static_cast<std::uint64_t>(m), product)) return d;
+  }
+}
+
+// The digits below n ... n - group + 1 of one kept output, group at most per_output(n).
+inline Digits some_below(Engine& engine, std::uint64_t n, std::size_t group) {
+  std::uint64_t product = n;
+  for (std::size_t u = 1; u < group; ++u) product *= n - u;
+  for (;;) {
+    Digits d{};
+    std::uint64_t rest = engine();
+    for (std::size_t u = 0; u < group; ++u) {
+      const Wide m = Wide{rest} * (n - u);
+      d[u] = static_cast<std::uint64_t>(m >> 64);
+      rest = static_cast<std::uint64_t>(m);
     }
-    take(t, d0);
-    take(t + 1, d1);
-    take(t + 2, d2);
-    take(t + 3, d3);
+    if (keeps(rest, product)) return d;
+  }
+}
+
+}  // namespace batched
+
+// Uniform integers in [0, n_t), n_t = first_n - t for t = 0 ... count - 1 (first_n at
+// most 2^64 - 1, count at most first_n), handed in order to take(t, value): the bounded
+// draws of a shuffle, several from each output. A group of draws whose ranges multiply to
+// at most 2^64 is one draw of the product by the multiply-and-shift map, its digits read
+// one range after the other (Brackett-Rozinsky and Lemire, "Batched ranged random integer
+// generation", 2024): the product's 128 bits give the first digit in the high word and
+// carry the rest in the low word, and the low word left at the end is that of the whole
+// product, which decides the rare rejection as for one range. Ranges up to 2^16 go four
+// to an output, up to 2^21 three, up to 2^32 two.
+template <class Take>
+void uniform_below_each(Engine& engine, std::uint64_t first_n, std::size_t count, Take&& take) {
+  std::size_t t = 0;
+  for (; t + 4 <= count && batched::per_output(first_n - t) == 4; t += 4) {
+    const batched::Digits d = batched::four_below(engine, first_n - t);
+    for (std::size_t u = 0; u < 4; ++u) take(t + u, d[u]);
   }
   while (t < count) {
-    const std::uint64_t n = first_n - t;
-    const std::size_t fits = n <= (1U << 16) ? 4 : n <= (1U << 21) ? 3 : n <= (std::uint64_t{1} << 32) ? 2 : 1;
-    const std::size_t group = std::min(fits, count - t);
-    std::uint64_t product = n;
-    for (std::size_t u = 1; u < group; ++u) product *= n - u;
-    for (;;) {
-      std::uint64_t rest = engine();
-      for (std::size_t u = 0; u < group; ++u) {
-        const Wide m = Wide{rest} * (n - u);
-        digits[u] = static_cast<std::uint64_t>(m >> 64);
-        rest = static_cast<std::uint64_t>(m);
-      }
-      // 2^64 mod product: the number of low words that must be rejected.
-      if (rest >= product || rest >= (0 - product) % product) break;
-    }
-    for (std::size_t u = 0; u < group; ++u) take(t + u, digits[u]);
+    const std::size_t group = std::min(batched::per_output(first_n - t), count - t);
+    const batched::Digits d = batched::some_below(engine, first_n - t, group);
+    for (std::size_t u = 0; u < group; ++u) take(t + u, d[u]);
     t += group;
   }
 }
