@@ -8,7 +8,7 @@
 # system) of both builds and the median and range of REV / work tree over the pairs: above
 # 1 the work tree is faster. Then the work tree's forest census against R's r2dtable,
 # per table, and whether the census written as sites-rows, species-rows and long tables,
-# rows and columns shuffled, gives one results file at one seed.
+# its species and cells in other orders, gives one results file at one seed.
 #   bash bench/compare_revision.sh REV [PAIRS]     (default 5 pairs; needs R with vegan)
 #   CXX=clang++ bash bench/compare_revision.sh REV  (both built by another compiler)
 #   DEEP_PLACEMENTS=128 ...                          (placements of the deep table)
@@ -52,16 +52,20 @@ habitat <- as.character(BCI.env$Habitat)
 by_habitat <- order(habitat)
 plain(as.matrix(BCI)[by_habitat, ], as.vector(table(habitat)), file.path(dir, "forest.txt"))
 plain(as.matrix(mite), NULL, file.path(dir, "mite.txt"))
-# The census as tables, plots and species shuffled, the long table without its zeros.
+# The census as tables: the plots in one shuffled order, which the results' columns
+# follow, the species in another order in each table, the long table's cells shuffled
+# within each plot and without its zeros.
 set.seed(23)
 m <- as.matrix(BCI)
 rownames(m) <- paste0("plot", seq_len(nrow(m)))
-plots <- sample(nrow(m)); species <- sample(ncol(m))
-write.csv(m[plots, species], file.path(dir, "forest-sites.csv"))
-write.csv(t(m)[sample(ncol(m)), sample(nrow(m))], file.path(dir, "forest-species.csv"))
-cells <- which(m > 0, arr.ind = TRUE)
-long <- data.frame(sample = rownames(m)[cells[, 1]], species = colnames(m)[cells[, 2]], count = m[cells])
-write.csv(long[sample(nrow(long)), ], file.path(dir, "forest-long.csv"), row.names = FALSE)
+plots <- sample(nrow(m))
+write.csv(m[plots, sample(ncol(m))], file.path(dir, "forest-sites.csv"))
+write.csv(t(m)[sample(ncol(m)), plots], file.path(dir, "forest-species.csv"))
+long <- do.call(rbind, lapply(plots, function(p) {
+  present <- sample(which(m[p, ] > 0))
+  data.frame(sample = rownames(m)[p], species = colnames(m)[present], count = m[p, present])
+}))
+write.csv(long, file.path(dir, "forest-long.csv"), row.names = FALSE)
 write.csv(data.frame(sample = rownames(m), group = habitat)[sample(nrow(m)), ],
           file.path(dir, "forest-groups.csv"), row.names = FALSE)
 # R's own table sampler on the same margins, per table, in CPU seconds.
@@ -120,7 +124,7 @@ layout sites-rows sites
 layout species-rows species
 layout long long
 if cmp -s "$work/layout-sites.txt" "$work/layout-species.txt" && cmp -s "$work/layout-sites.txt" "$work/layout-long.txt"; then
-  echo "forest census as sites-rows, species-rows and long tables, shuffled, seed 1: byte-identical"
+  echo "forest census as sites-rows, species-rows and long tables, species shuffled, seed 1: byte-identical"
 else
-  echo "forest census as sites-rows, species-rows and long tables, shuffled, seed 1: they differ"
+  echo "forest census as sites-rows, species-rows and long tables, species shuffled, seed 1: they differ"
 fi

@@ -73,6 +73,13 @@ class FastSampler {
  private:
   template <class Species, class Cell>
   void place_by_permutation(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end, std::int32_t j,
+                  Cell& cell) const;
   template <class Species, class Tally>
   void shuffle_into(std::vector<Species>& pool, Engine& engine, std::int64_t slot, std::int64_t shuffle_end,
                     std::int64_t end, Tally& tally);
@@ -162,47 +169,59 @@ inline void FastSampler::shuffle_into(std::vector<Species>& pool_of, Engine& eng
 template <class Species, class Cell>
 inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine& engine, RichnessRow& row,
                                               Cell& cell) {
+  if (in_sample_.empty()) {
+    place_with_stamps(pool, engine, row, cell);
+  } else {
+    place_with_marks(pool, engine, row, cell);
+  }
+}
+
+// Few species: a byte per species marks those in the sample, and the sample's marks are
+// folded into its group's when it is counted; the cost per sample is a pass over the
+// species, the cost per individual one store.
+template <class Species, class Cell>
+inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
-  // Few species: a byte per species marks those in the sample, and the sample's marks
-  // are folded into its group's when it is counted; the cost per sample is a pass over
-  // the species, the cost per individual one store.
-  if (!in_sample_.empty()) {
-    std::uint8_t* const in_sample = in_sample_.data();
-    std::uint8_t* const in_group = in_group_.data();
-    const auto species = in_sample_.size();
-    // Samples outside every group gather their marks into nothing.
-    const auto count_group = [&] {
-      std::int32_t rich = 0;
-      for (std::size_t s = 0; s < species; ++s) {
-        rich += in_group[s];
-        in_group[s] = 0;
-      }
-      if (current_group >= 0) row.grouprich[at(current_group)] += rich;
-    };
-    auto mark = [in_sample](std::size_t s) { in_sample[s] = 1; };
-    for (std::int32_t j = 0; j < data_.actsites; ++j) {
-      const std::int64_t end = slot + data_.tmpfill[at(j)];
-      shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, mark);
-      const std::int32_t g = group_of_[at(j)];
-      if (g != current_group) {
-        count_group();
-        current_group = g;
-      }
-      std::int32_t rich = 0;
-      for (std::size_t s = 0; s < species; ++s) {
-        rich += in_sample[s];
-        in_group[s] |= in_sample[s];
-        in_sample[s] = 0;
-      }
-      row.siterich[at(j)] = rich;
-      for (std::int64_t i = slot; i < end; ++i) cell(at(species_of_rank_[std::size_t{pool[at(i)]}]), at(j), 1);
-      slot = end;
+  std::uint8_t* const in_sample = in_sample_.data();
+  std::uint8_t* const in_group = in_group_.data();
+  const auto species = in_sample_.size();
+  // Samples outside every group gather their marks into nothing.
+  const auto count_group = [&] {
+    std::int32_t rich = 0;
+    for (std::size_t s = 0; s < species; ++s) {
+      rich += in_group[s];
+      in_group[s] = 0;
     }
-    count_group();
-    return;
+    if (current_group >= 0) row.grouprich[at(current_group)] += rich;
+  };
+  auto mark = [in_sample](std::size_t s) { in_sample[s] = 1; };
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    const std::int64_t end = slot + data_.tmpfill[at(j)];
+    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, mark);
+    const std::int32_t g = group_of_[at(j)];
+    if (g != current_group) {
+      count_group();
+      current_group = g;
+    }
+    std::int32_t rich = 0;
+    for (std::size_t s = 0; s < species; ++s) {
+      rich += in_sample[s];
+      in_group[s] |= in_sample[s];
+      in_sample[s] = 0;
+    }
+    row.siterich[at(j)] = rich;
+    tell_cells(pool, slot, end, j, cell);
+    slot = end;
   }
-  // Many species: per species, the stamp of the last sample and group that counted it.
+  count_group();
+}
+
+// Many species: per species, the stamp of the last sample and group that counted it.
+template <class Species, class Cell>
+inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
+  std::int64_t slot = 0;
+  std::int32_t current_group = -1;
   std::uint32_t group_mark = 0;
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
@@ -229,9 +248,16 @@ inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine
     shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, stamp);
     row.siterich[at(j)] = new_to_sample;
     if (g >= 0) row.grouprich[at(g)] += new_to_group;
-    for (std::int64_t i = slot; i < end; ++i) cell(at(species_of_rank_[std::size_t{pool[at(i)]}]), at(j), 1);
+    tell_cells(pool, slot, end, j, cell);
     slot = end;
   }
+}
+
+// The individuals in slots [slot, end), all of sample j, to cell by their file index.
+template <class Species, class Cell>
+inline void FastSampler::tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end,
+                                    std::int32_t j, Cell& cell) const {
+  for (std::int64_t i = slot; i < end; ++i) cell(at(species_of_rank_[std::size_t{pool[at(i)]}]), at(j), 1);
 }
 
 template <class Cell>
