@@ -83,15 +83,7 @@ inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
   return static_cast<std::uint64_t>(m >> 64);
 }
 
-// Uniform integers in [0, n_t), n_t = first_n - t for t = 0 ... count - 1 (first_n at
-// most 2^64 - 1, count at most first_n), handed in order to take(t, value): the bounded
-// draws of a shuffle, several from each output. A group of draws whose ranges multiply to
-// at most 2^64 is one draw of the product by the multiply-and-shift map, its digits read
-// one range after the other (Brackett-Rozinsky and Lemire, "Batched ranged random integer
-// generation", 2024): the product's 128 bits give the first digit in the high word and
-// carry the rest in the low word, and the low word left at the end is that of the whole
-// product, which decides the rare rejection as for one range. Ranges up to 2^16 go four
-// to an output, up to 2^21 three, up to 2^32 two.
+// The pieces of uniform_below_each, below.
 namespace batched {
 
 using Wide = pcg64::state_type;  // 128 bits

@@ -51,11 +51,13 @@ bool places_singly(const DataSet& data, std::int64_t abundance) { return abundan
 std::vector<std::int32_t> canonical_species(const DataSet& data) {
   std::vector<std::int32_t> order(index(data.actspp));
   for (std::int32_t s = 0; s < data.actspp; ++s) order[index(s)] = s;
-  std::stable_sort(order.begin(), order.end(), [&data](std::int32_t a, std::int32_t b) {
+  // A data set made without names (by a binding) keeps ties in file order.
+  const bool named = data.name.size() == data.abund.size();
+  std::stable_sort(order.begin(), order.end(), [&data, named](std::int32_t a, std::int32_t b) {
     const std::int64_t abundance_a = data.abund[index(a)];
     const std::int64_t abundance_b = data.abund[index(b)];
     if (abundance_a != abundance_b) return abundance_a > abundance_b;
-    return data.name[index(a)].sppname < data.name[index(b)].sppname;
+    return named && data.name[index(a)].sppname < data.name[index(b)].sppname;
   });
   return order;
 }
@@ -97,7 +99,8 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
     return 2 * std::min(data.totind, most_pooled) + stamps + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
-  if (std::any_of(data.abund.begin(), data.abund.end(), [&data](std::int64_t a) { return places_singly(data, a); })) {
+  if (std::any_of(data.abund.begin(), data.abund.end(),
+                  [&data](std::int64_t a) { return a > 0 && places_singly(data, a); })) {
     bytes += 8 * (static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) + 1) +
              4 * samples + 4 * std::int64_t{data.groups};
   }
