@@ -13,13 +13,16 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <pcg_random.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/dataset.h"
 #include "results/results.h"
 #include "results/results_output.h"
+#include "sampling/engine.h"
 #include "sampling/fast_sampler.h"
 #include "sampling/methods.h"
 #include "support/random_data.h"
@@ -144,6 +147,85 @@ BENCHMARK(BM_SimplestShuffleAndCount)
     ->Iterations(1)
     ->Repetitions(3)
     ->ComputeStatistics("min", fastest);
+
+// The floor of one table of the forest shape for a sampler written from scratch on one
+// pcg64 stream: the shuffle of the individuals with two bounded draws from each output,
+// cut into the samples and counted with a byte per species; and its bounded draws alone.
+// The fast sampler is measured against both (bench/figures.sh): one stream's serial
+// multiply chain limits the first, so a faster sampler must break it.
+std::vector<std::uint8_t> floor_pool() {
+  const DataSet& d = forest();
+  std::vector<std::uint8_t> pool;
+  for (std::int32_t s = 0; s < d.actspp; ++s)
+    pool.insert(pool.end(), static_cast<std::size_t>(d.abund[static_cast<std::size_t>(s)]),
+                static_cast<std::uint8_t>(s));
+  return pool;
+}
+
+// Draws below n and n - 1 from the halves of one output, as a plain sampler makes them;
+// the engine is the caller's local, so that its state stays in registers.
+std::pair<std::uint64_t, std::uint64_t> two_below(pcg64& engine, std::uint64_t n) {
+  const std::uint64_t output = engine();
+  const auto from = [&engine](std::uint32_t first) {
+    return [&engine, word = first, used = false]() mutable {
+      if (used) word = static_cast<std::uint32_t>(engine() >> 32);
+      used = true;
+      return word;
+    };
+  };
+  const std::uint32_t a = map_below(n, from(static_cast<std::uint32_t>(output >> 32)));
+  const std::uint32_t b = map_below(n - 1, from(static_cast<std::uint32_t>(output)));
+  return {a, b};
+}
+
+void BM_FloorSampler(benchmark::State& state) {
+  const DataSet& d = forest();
+  std::vector<std::uint8_t> pool = floor_pool();
+  pcg64 engine(12345, 67890);
+  richnull::RichnessRow row;
+  std::vector<std::uint8_t> insample(static_cast<std::size_t>(d.actspp)), ingroup(insample.size());
+  const std::size_t total = pool.size();
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + 1 < total; i += 2) {
+      const auto [a, b] = two_below(engine, total - i);
+      std::swap(pool[i], pool[i + a]);
+      if (i + 2 < total) std::swap(pool[i + 1], pool[i + 1 + b]);
+    }
+    row.siterich.assign(static_cast<std::size_t>(d.actsites), 0);
+    row.grouprich.assign(static_cast<std::size_t>(d.groups), 0);
+    std::size_t slot = 0, site = 0;
+    for (std::size_t g = 0; g < static_cast<std::size_t>(d.groups); ++g) {
+      for (std::int32_t k = 0; k < d.sitegroup[g]; ++k, ++site) {
+        for (std::int64_t n = 0; n < d.tmpfill[site]; ++n, ++slot) insample[pool[slot]] = 1;
+        for (std::size_t s = 0; s < insample.size(); ++s) {
+          row.siterich[site] += insample[s];
+          ingroup[s] |= insample[s];
+          insample[s] = 0;
+        }
+      }
+      for (std::size_t s = 0; s < ingroup.size(); ++s) {
+        row.grouprich[g] += ingroup[s];
+        ingroup[s] = 0;
+      }
+    }
+    benchmark::DoNotOptimize(row.siterich.data());
+  }
+}
+BENCHMARK(BM_FloorSampler)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorDraws(benchmark::State& state) {
+  pcg64 engine(12345, 67890);
+  const std::size_t total = floor_pool().size();
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i + 1 < total; i += 2) {
+      const auto [a, b] = two_below(engine, total - i);
+      sum += a + b;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FloorDraws)->Unit(benchmark::kMicrosecond);
 
 // One placement of a million individuals by each strategy; the chosen one is named.
 void BM_MillionIndividuals(benchmark::State& state) {

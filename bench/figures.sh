@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target ran2_bench placement_bench results_bench richnull >/dev/null
+cmake --build --preset release --target ran2_bench placement_bench results_bench batch_bench richnull >/dev/null
 bin=build/release/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,10 +39,12 @@ column() {
 run "$work/ran2.csv" "$bin/ran2_bench" --benchmark_min_time=0.5
 run "$work/placement.csv" "$bin/placement_bench"
 run "$work/results.csv" "$bin/results_bench"
+run "$work/floor.csv" "$bin/batch_bench" --benchmark_filter='BM_Floor|BM_ForestStrategy/0'
 column "$work/ran2.csv" cpu_time >"$work/ran2"
 column "$work/placement.csv" ns_per_call >"$work/placement"
 column "$work/placement.csv" ns_per_attempt >"$work/attempt"
 column "$work/results.csv" cpu_time >"$work/results"
+column "$work/floor.csv" cpu_time >"$work/floor"
 
 # "median fastest" of a/b for benchmarks a and b of one file.
 ratio() {
@@ -67,6 +69,11 @@ done
 # Nothing grows with species x samples: a wide data set's attempt costs what a small one's does.
 judge attempt_wide_over_small "$(ratio "$work/attempt" BM_Iteration/2 BM_Iteration/1)" "0.85..1.15"
 judge results_row_over_iteration "$(ratio "$work/results" BM_AppendRow700 BM_PlaceOneIteration700)" "<= 0.5"
+# One table of the forest shape per thread against the floor of a sampler on one pcg64
+# stream written from scratch in bench/batch_bench.cpp, and against its bounded draws
+# alone. At 27bb209 a table cost about the floor sampler; the targets are twice that speed.
+judge forest_table_over_floor "$(ratio "$work/floor" BM_ForestStrategy/0 BM_FloorSampler)" "<= 0.55"
+judge forest_table_over_draws "$(ratio "$work/floor" BM_ForestStrategy/0 BM_FloorDraws)" "<= 1.0"
 
 # Peak memory of the real program, read while it runs.
 peak() {

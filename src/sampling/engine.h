@@ -1,13 +1,41 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <pcg_random.hpp>
 
 namespace richnull::sampling {
 
-// The fast method's generator: 128-bit state, 64-bit outputs, and a period far beyond
-// any run.
-using Engine = pcg64;
+// The fast method's generator: four pcg64 streams (128-bit state, 64-bit outputs, a period
+// far beyond any run) drawn in turn, one output of each per round. The four states
+// advance in one small loop that fills a buffer of outputs, so that each stays in
+// registers whatever is inlined around the draws and the four serial multiply chains run
+// side by side: one stream's chain, not the draws, was what limited a placement. The
+// outputs are fully determined by the four streams.
+class Engine {
+ public:
+  using result_type = std::uint64_t;
+  static constexpr std::size_t lanes = 4;
+
+  explicit Engine(const std::array<pcg64, lanes>& streams) : streams_(streams) {}
+
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return ~result_type{0}; }
+
+  result_type operator()() {
+    if (next_ == outputs_.size()) refill();
+    return outputs_[next_++];
+  }
+
+ private:
+  void refill();
+
+  std::array<pcg64, lanes> streams_;
+  std::array<std::uint64_t, 64 * lanes> outputs_{};
+  std::size_t next_ = outputs_.size();
+};
 
 // The generator of one chunk of iterations, derived from the run's seed and the chunk's
 // index alone, so that a chunk draws the same numbers whichever thread runs it and
@@ -41,7 +69,7 @@ inline std::uint32_t uniform_below(Engine& engine, std::uint64_t n) {
 // A uniform integer in [0, n), n from 1 to 2^64 - 1, from whole outputs: the same map
 // with 128-bit products, for the counts of data sets beyond 32 bits.
 inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
-  using Wide = Engine::state_type;  // 128 bits
+  using Wide = pcg64::state_type;  // 128 bits
   Wide m = Wide{engine()} * n;
   auto low = static_cast<std::uint64_t>(m);
   if (low < n) {
@@ -55,31 +83,83 @@ inline std::uint64_t uniform_below_64(Engine& engine, std::uint64_t n) {
   return static_cast<std::uint64_t>(m >> 64);
 }
 
-// Uniform integers in [0, n) as uniform_below gives them, two from each 64-bit output:
-// the shuffle's bounded draws cost half the generator calls.
-class HalfDraws {
- public:
-  explicit HalfDraws(Engine& engine) : engine_(engine) {}
+// The pieces of uniform_below_each, below.
+namespace batched {
 
-  std::uint32_t below(std::uint64_t n) {
-    return map_below(n, [this] { return next(); });
+using Wide = pcg64::state_type;  // 128 bits
+using Digits = std::array<std::uint64_t, 4>;
+
+// Whether the low word that a product's digits leave is kept: always when it is at least
+// the product, else when it is at least 2^64 mod product.
+inline bool keeps(std::uint64_t low, std::uint64_t product) { return low >= product || low >= (0 - product) % product; }
+
+// How many ranges from n down fit one output: their product stays below 2^64.
+inline std::size_t per_output(std::uint64_t n) {
+  if (n <= (std::uint64_t{1} << 16)) return 4;
+  if (n <= (std::uint64_t{1} << 21)) return 3;
+  if (n <= (std::uint64_t{1} << 32)) return 2;
+  return 1;
+}
+
+// The digits below n, n - 1, n - 2 and n - 3 of one kept output, written out so that they
+// stay in registers.
+inline Digits four_below(Engine& engine, std::uint64_t n) {
+  const std::uint64_t product = n * (n - 1) * (n - 2) * (n - 3);
+  for (;;) {
+    Digits d{};
+    Wide m = Wide{engine()} * n;
+    d[0] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 1);
+    d[1] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 2);
+    d[2] = static_cast<std::uint64_t>(m >> 64);
+    m = Wide{static_cast<std::uint64_t>(m)} * (n - 3);
+    d[3] = static_cast<std::uint64_t>(m >> 64);
+    if (keeps(static_cast<std::uint64_t>(m), product)) return d;
   }
+}
 
- private:
-  std::uint32_t next() {
-    if (have_spare_) {
-      have_spare_ = false;
-      return static_cast<std::uint32_t>(spare_);
+// The digits below n ... n - group + 1 of one kept output, group at most per_output(n).
+inline Digits some_below(Engine& engine, std::uint64_t n, std::size_t group) {
+  std::uint64_t product = n;
+  for (std::size_t u = 1; u < group; ++u) product *= n - u;
+  for (;;) {
+    Digits d{};
+    std::uint64_t rest = engine();
+    for (std::size_t u = 0; u < group; ++u) {
+      const Wide m = Wide{rest} * (n - u);
+      d[u] = static_cast<std::uint64_t>(m >> 64);
+      rest = static_cast<std::uint64_t>(m);
     }
-    spare_ = engine_();
-    have_spare_ = true;
-    return static_cast<std::uint32_t>(spare_ >> 32);
+    if (keeps(rest, product)) return d;
   }
+}
 
-  Engine& engine_;
-  std::uint64_t spare_ = 0;
-  bool have_spare_ = false;
-};
+}  // namespace batched
+
+// Uniform integers in [0, n_t), n_t = first_n - t for t = 0 ... count - 1 (first_n at
+// most 2^64 - 1, count at most first_n), handed in order to take(t, value): the bounded
+// draws of a shuffle, several from each output. A group of draws whose ranges multiply to
+// at most 2^64 is one draw of the product by the multiply-and-shift map, its digits read
+// one range after the other (Brackett-Rozinsky and Lemire, "Batched ranged random integer
+// generation", 2024): the product's 128 bits give the first digit in the high word and
+// carry the rest in the low word, and the low word left at the end is that of the whole
+// product, which decides the rare rejection as for one range. Ranges up to 2^16 go four
+// to an output, up to 2^21 three, up to 2^32 two.
+template <class Take>
+void uniform_below_each(Engine& engine, std::uint64_t first_n, std::size_t count, Take&& take) {
+  std::size_t t = 0;
+  for (; t + 4 <= count && batched::per_output(first_n - t) == 4; t += 4) {
+    const batched::Digits d = batched::four_below(engine, first_n - t);
+    for (std::size_t u = 0; u < 4; ++u) take(t + u, d[u]);
+  }
+  while (t < count) {
+    const std::size_t group = std::min(batched::per_output(first_n - t), count - t);
+    const batched::Digits d = batched::some_below(engine, first_n - t, group);
+    for (std::size_t u = 0; u < group; ++u) take(t + u, d[u]);
+    t += group;
+  }
+}
 
 // A uniform double in [0, 1) with 53 random bits.
 inline double uniform_double(Engine& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }

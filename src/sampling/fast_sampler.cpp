@@ -25,10 +25,9 @@ constexpr double nanos_per_shuffle = 2.5;
 constexpr double nanos_per_uncached_shuffle = 4.5;
 constexpr std::int64_t cached_individuals = 1 << 18;
 constexpr double nanos_per_visit = 50.0;
-// Beyond the interactive program's limits only, so that the choices within them stay as
-// they were; fitted to bench/scale.sh: a shuffle in a pool beyond the last-level cache
-// waits for memory, and a species placed one individual at a time costs a draw and a
-// pass down the tree of rooms per individual, plus a rebuilt tree per iteration.
+// Fitted to bench/scale.sh: a shuffle in a pool beyond the last-level cache waits for
+// memory, and a species placed one individual at a time costs a draw and a pass down the
+// tree of rooms per individual, plus a rebuilt tree per iteration.
 constexpr std::int64_t last_level_cached_individuals = 1 << 23;
 constexpr double nanos_per_memory_bound_shuffle = 15.0;
 constexpr double nanos_per_single = 30.0;
@@ -38,27 +37,45 @@ constexpr double nanos_per_tree_sample = 3.0;
 // bits: far beyond any memory all the same.
 constexpr std::int64_t most_pooled = std::int64_t{1} << 60;
 
+// The most species whose indices the permutation's pool holds in a byte.
+constexpr std::int32_t byte_species = 256;
+
+// Whether the permutation counts with a byte per species rather than stamps: when a
+// pass over the species per sample costs less than the stamps' loads per individual.
+bool marks_species(const DataSet& data) { return std::int64_t{data.actspp} * data.actsites <= 4 * data.totind; }
+
 }  // namespace
 
-bool places_singly(const DataSet& data) { return !within(data, interactive_limits); }
+bool places_singly(const DataSet& data, std::int64_t abundance) { return abundance < data.actsites; }
+
+std::vector<std::int32_t> canonical_species(const DataSet& data) {
+  std::vector<std::int32_t> order(index(data.actspp));
+  for (std::int32_t s = 0; s < data.actspp; ++s) order[index(s)] = s;
+  // A data set made without names (by a binding) keeps ties in file order.
+  const bool named = data.name.size() == data.abund.size();
+  std::stable_sort(order.begin(), order.end(), [&data, named](std::int32_t a, std::int32_t b) {
+    const std::int64_t abundance_a = data.abund[index(a)];
+    const std::int64_t abundance_b = data.abund[index(b)];
+    if (abundance_a != abundance_b) return abundance_a > abundance_b;
+    return named && data.name[index(a)].sppname < data.name[index(b)].sppname;
+  });
+  return order;
+}
 
 double permutation_cost(const DataSet& data) {
   double per_individual = data.totind > cached_individuals ? nanos_per_uncached_shuffle : nanos_per_shuffle;
-  if (places_singly(data) && data.totind > last_level_cached_individuals) {
-    per_individual = nanos_per_memory_bound_shuffle;
-  }
+  if (data.totind > last_level_cached_individuals) per_individual = nanos_per_memory_bound_shuffle;
   return per_individual * static_cast<double>(data.totind) + 2.0 * static_cast<double>(data.actsites);
 }
 
 double sequential_cost(const DataSet& data) {
-  const bool singly = places_singly(data);
   // A species of abundance a stops, on average, after about a/(a+1) of the samples: the
   // last of a random picks of sample.
   double visits = 0;
   double singles = 0;
   for (const std::int64_t a : data.abund) {
     if (a == 0) continue;
-    if (singly && a < data.actsites) {
+    if (places_singly(data, a)) {
       singles += static_cast<double>(a);
     } else {
       visits += static_cast<double>(data.actsites) * static_cast<double>(a) / (static_cast<double>(a) + 1.0);
@@ -77,11 +94,13 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   const std::int64_t samples = data.actsites;
   const std::int64_t group_of = 4 * samples;
   if (strategy == Strategy::permutation) {
+    // The stamps, or the marks and the species of each rank.
     const std::int64_t stamps = 8 * static_cast<std::int64_t>(data.actspp);
     return 2 * std::min(data.totind, most_pooled) + stamps + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
-  if (places_singly(data)) {
+  if (std::any_of(data.abund.begin(), data.abund.end(),
+                  [&data](std::int64_t a) { return a > 0 && places_singly(data, a); })) {
     bytes += 8 * (static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) + 1) +
              4 * samples + 4 * std::int64_t{data.groups};
   }
@@ -92,7 +111,11 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     : data_(data), strategy_(strategy), group_of_(sample_groups(data)) {
   if (strategy_ == Strategy::permutation) {
     if (data.actspp > max_indexed_species) throw std::length_error("too many species for the permutation");
-    pool_.reserve(index(data.totind));
+    if (data.actspp <= byte_species) {
+      byte_pool_.reserve(index(data.totind));
+    } else {
+      pool_.reserve(index(data.totind));
+    }
     shuffle_limit_ = data.totind;
     for (std::int32_t j = data.actsites - 1; j >= 0; --j) {
       if (data.tmpfill[index(j)] > 0) {
@@ -100,17 +123,22 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
         break;
       }
     }
-    sample_stamp_.assign(index(data.actspp), 0);
-    group_stamp_.assign(index(data.actspp), 0);
+    if (marks_species(data)) {
+      in_sample_.assign(index(data.actspp), 0);
+      in_group_.assign(index(data.actspp), 0);
+    } else {
+      sample_stamp_.assign(index(data.actspp), 0);
+      group_stamp_.assign(index(data.actspp), 0);
+    }
+    species_of_rank_ = canonical_species(data);
     restart();
     return;
   }
   room_.resize(index(data.actsites));
-  const bool singly = places_singly(data);
-  for (std::int32_t s = 0; s < data.actspp; ++s) {
+  for (const std::int32_t s : canonical_species(data)) {
     const std::int64_t a = data.abund[index(s)];
     if (a == 0) continue;
-    (singly && a < data.actsites ? singly_ : by_samples_).push_back(s);
+    (places_singly(data, a) ? singly_ : by_samples_).push_back(s);
   }
   if (!singly_.empty()) {
     tree_top_ = std::bit_ceil(index(data.actsites));
@@ -123,8 +151,14 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
 void FastSampler::restart() {
   if (strategy_ != Strategy::permutation) return;
   pool_.clear();
-  for (std::int32_t s = 0; s < data_.actspp; ++s) {
-    pool_.insert(pool_.end(), index(data_.abund[index(s)]), static_cast<std::uint16_t>(s));
+  byte_pool_.clear();
+  for (std::size_t rank = 0; rank < species_of_rank_.size(); ++rank) {
+    const std::size_t count = index(data_.abund[index(species_of_rank_[rank])]);
+    if (data_.actspp <= byte_species) {
+      byte_pool_.insert(byte_pool_.end(), count, static_cast<std::uint8_t>(rank));
+    } else {
+      pool_.insert(pool_.end(), count, static_cast<std::uint16_t>(rank));
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,23 +12,28 @@
 namespace richnull::sampling {
 
 // The two exact ways of filling every sample with a uniformly random subset of the
-// individuals of its size.
+// individuals of its size. Both take the species in their canonical order (see
+// canonical_species), so that a seed gives the same placement whatever order the file or
+// table lists the species and its cells in.
 enum class Strategy {
   // Shuffle the individuals (a partial Fisher–Yates shuffle) and cut the order into the
   // samples: cost and memory grow with the number of individuals.
   permutation,
   // Species by species, split the species' individuals over the samples given the room
   // left in each: one hypergeometric draw per sample, or, for a species with fewer
-  // individuals than samples in a data set beyond the interactive program's limits, one
-  // draw per individual of a sample chosen in proportion to its room. Memory grows with
-  // samples plus species alone.
+  // individuals than samples, one draw per individual of a sample chosen in proportion to
+  // its room. Memory grows with samples plus species alone.
   sequential,
 };
 
-// Whether the sequential strategy places the species with fewer individuals than samples
-// one individual at a time: only for data sets beyond the interactive program's limits,
-// so that every data set within them keeps the results it had at a seed.
-bool places_singly(const DataSet& data);
+// Whether the sequential strategy places a species of this abundance one individual at a
+// time: when it has fewer individuals than the data set has samples, so that a draw per
+// individual costs less than a draw per sample.
+bool places_singly(const DataSet& data, std::int64_t abundance);
+
+// The species in the order the samplers take them: by decreasing abundance, ties by name
+// (and by file order for equal names).
+std::vector<std::int32_t> canonical_species(const DataSet& data);
 
 // The strategy expected to be faster on this data set, estimated from its shape alone,
 // so that a seed gives the same results on every machine.
@@ -65,8 +71,18 @@ class FastSampler {
   Strategy strategy() const { return strategy_; }
 
  private:
-  template <class Cell>
-  void place_by_permutation(Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void place_by_permutation(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell);
+  template <class Species, class Cell>
+  void tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end, std::int32_t j,
+                  Cell& cell) const;
+  template <class Species, class Tally>
+  void shuffle_into(std::vector<Species>& pool, Engine& engine, std::int64_t slot, std::int64_t shuffle_end,
+                    std::int64_t end, Tally& tally);
   template <class Cell>
   void place_sequentially(Engine& engine, RichnessRow& row, Cell& cell);
   template <class Cell>
@@ -82,9 +98,13 @@ class FastSampler {
   Strategy strategy_;
   std::vector<std::int32_t> group_of_;  // group of each sample, -1 for samples in none
   // Permutation: one species index per individual, in shuffled order. It is chosen only
-  // for at most max_indexed_species species, so 16 bits hold any index and the pool stays
-  // in the caches.
+  // for at most max_indexed_species species, so 16 bits hold any index, and 8 bits the
+  // index of at most 256 species, the pool then taking half the caches: one of the two
+  // is used.
   std::vector<std::uint16_t> pool_;
+  std::vector<std::uint8_t> byte_pool_;
+  // The pools hold each individual's species by its rank in the canonical order.
+  std::vector<std::int32_t> species_of_rank_;
   std::int64_t shuffle_limit_ = 0;  // first slot of the last non-empty sample
   // For the permutation, per species, and for the individual draws, per sample and per
   // group: the stamp of the last sample or group, or of the last species, counted; a
@@ -92,8 +112,12 @@ class FastSampler {
   std::vector<std::uint32_t> sample_stamp_;
   std::vector<std::uint32_t> group_stamp_;
   std::uint32_t stamp_ = 0;
+  // For the permutation of few species instead of the stamps: whether each species is in
+  // the sample being filled, and in its group's samples so far.
+  std::vector<std::uint8_t> in_sample_;
+  std::vector<std::uint8_t> in_group_;
   // Sequential: the room left in each sample; the species split sample by sample, in
-  // file order, then those placed one individual at a time, in file order.
+  // canonical order, then those placed one individual at a time, in canonical order.
   std::vector<std::int64_t> room_;
   std::vector<std::int32_t> by_samples_;
   std::vector<std::int32_t> singly_;
@@ -109,28 +133,98 @@ inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
   row.siterich.assign(at(data_.actsites), 0);
   row.grouprich.assign(at(data_.groups), 0);
   if (strategy_ == Strategy::permutation) {
-    place_by_permutation(engine, row, cell);
+    if (byte_pool_.empty()) {
+      place_by_permutation(pool_, engine, row, cell);
+    } else {
+      place_by_permutation(byte_pool_, engine, row, cell);
+    }
   } else {
     place_sequentially(engine, row, cell);
   }
 }
 
-template <class Cell>
-inline void FastSampler::place_by_permutation(Engine& engine, RichnessRow& row, Cell& cell) {
-  const auto total = static_cast<std::int64_t>(pool_.size());
-  HalfDraws draws(engine);
+// Shuffles slots [slot, shuffle_end) of the pool and hands the species that lands in each
+// slot of [slot, end) to tally.
+template <class Species, class Tally>
+inline void FastSampler::shuffle_into(std::vector<Species>& pool_of, Engine& engine, std::int64_t slot,
+                                      std::int64_t shuffle_end, std::int64_t end, Tally& tally) {
+  const auto total = static_cast<std::int64_t>(pool_of.size());
+  Species* const pool = pool_of.data() + slot;  // from the sample's first slot
+  if (slot < shuffle_end) {
+    const auto count = static_cast<std::size_t>(shuffle_end - slot);
+    uniform_below_each(engine, static_cast<std::uint64_t>(total - slot), count,
+                       [&](std::size_t t, std::uint64_t offset) {
+                         Species* const other = pool + t + offset;
+                         const Species species = *other;
+                         *other = pool[t];
+                         pool[t] = species;
+                         tally(species);
+                       });
+  }
+  // The individuals still unshuffled when the last non-empty sample is reached are the
+  // ones it gets, in whatever order: no draw is needed there.
+  for (std::int64_t i = std::max(slot, shuffle_end); i < end; ++i) tally(pool_of[at(i)]);
+}
+
+template <class Species, class Cell>
+inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine& engine, RichnessRow& row,
+                                              Cell& cell) {
+  if (in_sample_.empty()) {
+    place_with_stamps(pool, engine, row, cell);
+  } else {
+    place_with_marks(pool, engine, row, cell);
+  }
+}
+
+// Few species: a byte per species marks those in the sample, and the sample's marks are
+// folded into its group's when it is counted; the cost per sample is a pass over the
+// species, the cost per individual one store.
+template <class Species, class Cell>
+inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
+  std::int64_t slot = 0;
+  std::int32_t current_group = -1;
+  std::uint8_t* const in_sample = in_sample_.data();
+  std::uint8_t* const in_group = in_group_.data();
+  const auto species = in_sample_.size();
+  // Samples outside every group gather their marks into nothing.
+  const auto count_group = [&] {
+    std::int32_t rich = 0;
+    for (std::size_t s = 0; s < species; ++s) {
+      rich += in_group[s];
+      in_group[s] = 0;
+    }
+    if (current_group >= 0) row.grouprich[at(current_group)] += rich;
+  };
+  auto mark = [in_sample](std::size_t s) { in_sample[s] = 1; };
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    const std::int64_t end = slot + data_.tmpfill[at(j)];
+    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, mark);
+    const std::int32_t g = group_of_[at(j)];
+    if (g != current_group) {
+      count_group();
+      current_group = g;
+    }
+    std::int32_t rich = 0;
+    for (std::size_t s = 0; s < species; ++s) {
+      rich += in_sample[s];
+      in_group[s] |= in_sample[s];
+      in_sample[s] = 0;
+    }
+    row.siterich[at(j)] = rich;
+    tell_cells(pool, slot, end, j, cell);
+    slot = end;
+  }
+  count_group();
+}
+
+// Many species: per species, the stamp of the last sample and group that counted it.
+template <class Species, class Cell>
+inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
   std::uint32_t group_mark = 0;
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
-    // The individuals still unshuffled when the last non-empty sample is reached are
-    // the ones it gets, in whatever order: no draw is needed there.
-    const std::int64_t shuffle_end = std::min(end, shuffle_limit_);
-    for (std::int64_t i = slot; i < shuffle_end; ++i) {
-      const std::int64_t k = i + draws.below(static_cast<std::uint64_t>(total - i));
-      std::swap(pool_[at(i)], pool_[at(k)]);
-    }
     // Samples outside every group count their group marks on a fresh stamp, into
     // nothing.
     const std::int32_t g = group_of_[at(j)];
@@ -143,18 +237,27 @@ inline void FastSampler::place_by_permutation(Engine& engine, RichnessRow& row, 
     // that no branch predictor guesses.
     std::int32_t new_to_sample = 0;
     std::int32_t new_to_group = 0;
-    for (std::int64_t i = slot; i < end; ++i) {
-      const std::size_t species = pool_[at(i)];
-      new_to_sample += sample_stamp_[species] != sample_mark;
-      sample_stamp_[species] = sample_mark;
-      new_to_group += group_stamp_[species] != group_mark;
-      group_stamp_[species] = group_mark;
-    }
+    std::uint32_t* const sample_stamp = sample_stamp_.data();
+    std::uint32_t* const group_stamp = group_stamp_.data();
+    auto stamp = [&](std::size_t s) {
+      new_to_sample += sample_stamp[s] != sample_mark;
+      sample_stamp[s] = sample_mark;
+      new_to_group += group_stamp[s] != group_mark;
+      group_stamp[s] = group_mark;
+    };
+    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, stamp);
     row.siterich[at(j)] = new_to_sample;
     if (g >= 0) row.grouprich[at(g)] += new_to_group;
-    for (std::int64_t i = slot; i < end; ++i) cell(std::size_t{pool_[at(i)]}, at(j), 1);
+    tell_cells(pool, slot, end, j, cell);
     slot = end;
   }
+}
+
+// The individuals in slots [slot, end), all of sample j, to cell by their file index.
+template <class Species, class Cell>
+inline void FastSampler::tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end,
+                                    std::int32_t j, Cell& cell) const {
+  for (std::int64_t i = slot; i < end; ++i) cell(at(species_of_rank_[std::size_t{pool[at(i)]}]), at(j), 1);
 }
 
 template <class Cell>

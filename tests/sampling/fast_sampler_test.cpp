@@ -200,7 +200,7 @@ TEST_P(SinglyAgainstEnumeration, RowsHaveTheExactDistribution) {
   std::vector<std::int64_t> sizes = c.sizes;
   sizes.resize(701, 0);
   const DataSet data = testing::make_dataset(sizes, c.abund, c.groups);
-  ASSERT_TRUE(places_singly(data));
+  for (const std::int64_t a : c.abund) ASSERT_TRUE(places_singly(data, a));
 
   // The exact distribution: the species of each place, over every distinct order.
   std::vector<std::int32_t> order;
@@ -265,26 +265,23 @@ INSTANTIATE_TEST_SUITE_P(TinyDataSets, SinglyAgainstEnumeration,
                                            TinyCase{"an_empty_sample_between", {2, 0, 2, 1}, {2, 2}, {1, 1, 2, 0, 1}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The same placements with and without the individual draws: a data set of 700 samples,
-// within the interactive program's limits, goes sample by sample; with a 701st empty
-// sample, which takes nothing, its rare species go one individual at a time. Every
-// column's richness and the cells of a rare and a common species must have one
-// distribution, by chi-square tests of homogeneity at the 1e-6 level.
-TEST(PlacesSingly, AgreesWithTheDrawsSampleBySample) {
+// The sequential strategy, its rare species drawn one individual at a time and its common
+// ones sample by sample, against the permutation: every column's richness and the cells
+// of a rare and a common species must have one distribution, by chi-square tests of
+// homogeneity at the 1e-6 level.
+TEST(PlacesSingly, AgreesWithThePermutation) {
   std::vector<std::int64_t> sizes;
   for (int j = 0; j < 700; ++j) sizes.push_back(1 + j % 4);
   const std::vector<std::int64_t> abund{1000, 400, 200, 50, 20, 6, 3, 2, 1, 1, 0, 67};
-  const DataSet plain = testing::make_dataset(sizes, abund, {350, 350});
-  sizes.push_back(0);
-  const DataSet singly = testing::make_dataset(sizes, abund, {350, 350});
-  ASSERT_FALSE(places_singly(plain));
-  ASSERT_TRUE(places_singly(singly));
+  const DataSet data = testing::make_dataset(sizes, abund, {350, 350});
+  ASSERT_FALSE(places_singly(data, 1000));
+  ASSERT_TRUE(places_singly(data, 67));
 
   constexpr int iterations = 8000;
   // Columns: the richness of samples 1, 2, 3, 7 and 699 and of both groups; then the
   // individuals of species 3 (50) and 7 (2) in samples 3 and 698.
-  const auto collect = [&](const DataSet& data, std::uint64_t seed) {
-    FastSampler sampler(data, Strategy::sequential);
+  const auto collect = [&](Strategy strategy, std::uint64_t seed) {
+    FastSampler sampler(data, strategy);
     Engine engine = chunk_engine(seed, 0);
     std::vector<std::map<std::int64_t, double>> columns(11);
     RichnessRow row;
@@ -301,8 +298,8 @@ TEST(PlacesSingly, AgreesWithTheDrawsSampleBySample) {
     }
     return columns;
   };
-  const auto by_samples = collect(plain, 31);
-  const auto by_individuals = collect(singly, 32);
+  const auto by_samples = collect(Strategy::permutation, 31);
+  const auto by_individuals = collect(Strategy::sequential, 32);
   for (std::size_t c = 0; c < by_samples.size(); ++c) {
     const testing::ChiSquare test = testing::homogeneity(by_samples[c], by_individuals[c]);
     ASSERT_GE(test.df, 1) << "column " << c;
