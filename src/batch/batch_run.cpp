@@ -12,12 +12,15 @@
 #include "batch/file_identity.h"
 #include "batch/input_data.h"
 #include "batch/options.h"
+#include "batch/output_locks.h"
 #include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
+#include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
 #include "data/data_format.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
+#include "results/file_writing.h"
 #include "results/results_layout.h"
 #include "results/results_output.h"
 #include "results/richness_columns.h"
@@ -49,14 +52,28 @@ std::vector<RoleFile> input_files(const BatchOptions& options) {
 void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
   if (!is_table(options.table.format)) return;
   const std::string& results = options.results_file;
-  if (!options.summary.reuse && !results.empty() && results != "-" && results_layout(results) == ResultsLayout::plain) {
+  if (!options.summary.reuse && !results.empty() && results != "-" && results_layout(results) == ResultsLayout::plain &&
+      regular_or_missing(results)) {
     files.push_back({"columns key file", columns_key_name(results)});
   }
   const std::string& data = options.table.write_data;
   if (data.empty()) return;
   files.push_back({"data file to write", data});
+  if (!regular_or_missing(data)) return;
   files.push_back({"columns key file", columns_key_name(data)});
   files.push_back({"observed file to write", observed_name(data)});
+}
+
+// The outputs besides the results file, which the run holds itself.
+std::vector<RoleFile> side_outputs(const BatchOptions& options) {
+  std::vector<RoleFile> files;
+  const SummaryOptions& summary = options.summary;
+  add_table_outputs(options, files);
+  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
+  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
+  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
+  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
+  return files;
 }
 
 std::vector<RoleFile> output_files(const BatchOptions& options) {
@@ -65,11 +82,8 @@ std::vector<RoleFile> output_files(const BatchOptions& options) {
   if (!summary.reuse && !summary.exact_only && !options.results_file.empty()) {
     files.push_back({"results file", options.results_file});
   }
-  add_table_outputs(options, files);
-  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
-  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
-  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
-  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
+  const std::vector<RoleFile> others = side_outputs(options);
+  files.insert(files.end(), others.begin(), others.end());
   return files;
 }
 
@@ -129,24 +143,30 @@ std::uint64_t write_summary_showing_progress(const BatchOptions& options, const 
   std::optional<ProgressBar> progress;
   const double start = show_progress ? console.seconds() : 0.0;
   std::int64_t species = 0;
+  // Between species, a signal stops the pass; the bar only on a terminal.
   const summary::PassProgress hear = [&](std::int64_t done, std::int64_t total) {
+    stop_if_signalled();
+    if (!show_progress) return;
     if (!progress) progress.emplace(console.err, total, "species");
     species = total;
     progress->update(done, console.seconds() - start);
   };
-  const std::uint64_t rows = write_summary(options.summary, options.results_file, input.data, columns,
-                                           input.observed.empty() ? nullptr : &input.observed, options.threads,
-                                           console.out, show_progress ? hear : summary::PassProgress{});
+  const std::uint64_t rows =
+      write_summary(options.summary, options.results_file, input.data, columns,
+                    input.observed.empty() ? nullptr : &input.observed, options.threads, console.out, hear);
   if (progress) progress->finish(species, console.seconds() - start);
   return rows;
 }
 
 // The run after the command line: data file or table, the plain data file it makes,
-// results file, placements, summary. Returns the exit status of a run that ends without
-// an error.
-int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
+// results file, placements, summary. The outputs are locked, in locks, once the input is
+// read, and signals caught from then on. Returns the exit status of a run that ends
+// without an error.
+int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console, std::optional<OutputLocks>& locks) {
   const TableData input = read_input(given, console.err);
   const DataSet& data = input.data;
+  const StopSignals catching;
+  locks.emplace(side_outputs(given));
   if (!given.table.write_data.empty()) write_data_files(given.table.write_data, input, console.err);
   if (given.results_file.empty() && !given.summary.exact_only) return status_ok;
   BatchOptions options = given;
@@ -166,6 +186,7 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       strategy = plan.strategy;
     }
     if (const int signal = write_placements(options, seed, strategy, console, data, columns, output)) {
+      console.err << not_written_line(locks->not_written()) << std::flush;
       return status_signal + signal;
     }
   }
@@ -214,13 +235,24 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
     return status == 0 ? status_ok : status_usage;
   }
 
+  // Whether the outputs not written are worth naming: after a failure to write one, or a
+  // signal, the user needs to know which files are not this run's.
+  std::optional<OutputLocks> locks;
+  const auto report_not_written = [&] {
+    if (locks) console.err << not_written_line(locks->not_written()) << std::flush;
+  };
   try {
     refuse_shared_files(input_files(options), output_files(options));
     report_seed(options, seed, console.err);
-    return run(options, seed, console);
+    return run(options, seed, console, locks);
   } catch (const RunError& error) {
     console.err << error.what() << '\n' << std::flush;
     if (error.problem() == RunError::Problem::same_file) return status_usage;
+    if (error.problem() == RunError::Problem::output_file) report_not_written();
+  } catch (const Stopped& stopped) {
+    console.err << "stopped by " << signal_name(stopped.signal) << '\n' << std::flush;
+    report_not_written();
+    return status_signal + stopped.signal;
   } catch (const std::bad_alloc&) {
     console.err << out_of_memory().what() << '\n' << std::flush;
   }

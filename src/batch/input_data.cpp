@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/summary_options.h"
+#include "batch/whole_output.h"
 #include "data/community_table.h"
 #include "data/data_format.h"
 #include "data/groups_file.h"
@@ -21,6 +21,7 @@
 #include "data/table_report.h"
 #include "data/wide_table.h"
 #include "results/columns_key.h"
+#include "results/file_writing.h"
 #include "results/results.h"
 #include "results/results_layout.h"
 #include "results/richness_columns.h"
@@ -125,21 +126,27 @@ TableData read_input(const BatchOptions& options, std::ostream& err) {
   return input;
 }
 
-// --write-data: the plain data file, its key and its observed richness, beside it.
+// --write-data: the plain data file, and its key and its observed richness beside it
+// when it is a regular file.
 void write_data_files(const std::string& filename, const TableData& input, std::ostream& err) {
   const DataSet& data = input.data;
-  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+  const bool companions = regular_or_missing(filename);
   write_output(filename, "data", err, [&](std::ostream& file) { write_plain_data(file, data); });
-  write_output(columns_key_name(filename), "columns key", err,
-               [&](std::ostream& file) { write_columns_key(file, columns, data); });
-  RichnessRow observed;
-  const auto samples = static_cast<std::ptrdiff_t>(data.actsites);
-  observed.siterich.assign(input.observed.begin(), input.observed.begin() + samples);
-  observed.grouprich.assign(input.observed.begin() + samples, input.observed.end());
-  std::string text;
-  format_header(text, data.actsites, data.groups);
-  format_row(text, observed);
-  write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
+  if (companions) {
+    const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+    write_output(columns_key_name(filename), "columns key", err,
+                 [&](std::ostream& file) { write_columns_key(file, columns, data); });
+    RichnessRow observed;
+    const auto samples = static_cast<std::ptrdiff_t>(data.actsites);
+    observed.siterich.assign(input.observed.begin(), input.observed.begin() + samples);
+    observed.grouprich.assign(input.observed.begin() + samples, input.observed.end());
+    std::string text;
+    format_header(text, data.actsites, data.groups);
+    format_row(text, observed);
+    write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
+  } else {
+    err << "note: no columns key or observed richness beside \"" << filename << "\", which is not a regular file\n";
+  }
   if (!within(data, interactive_limits)) {
     err << "warning: " << filename << " holds " << data.actsites << " samples, " << data.actspp << " species and "
         << data.totind << " individuals; richnull reads at most " << interactive_limits.samples

@@ -11,7 +11,7 @@
 #include "batch/progress_bar.h"
 #include "batch/resume.h"
 #include "batch/stop_signals.h"
-#include "batch/summary_options.h"
+#include "batch/whole_output.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
 #include "results/results.h"
@@ -37,16 +37,21 @@ void open_results(ResultsOutput& output) {
   }
 }
 
+// The failed write's message: the file and the system's reason.
+std::string write_failure(const ResultsOutput& output) {
+  return "couldn't write output file \"" + output.name() + "\": " + output.write_error().message();
+}
+
 // Cuts the file to what it keeps and writes the header if it needs one.
 void start_writing(ResultsOutput& output, const Continuation& from, std::string_view header) {
   if (!output.keep(from.kept_bytes) || (from.write_header && !output.write(header))) {
-    throw RunError(RunError::Problem::output_file, "couldn't write output file");
+    throw RunError(RunError::Problem::output_file, write_failure(output));
   }
 }
 
 // A write that failed has left the file cut back to its last complete row.
 RunError failed_write(const ResultsOutput& output, std::int64_t held) {
-  std::string message = "couldn't write output file";
+  std::string message = write_failure(output);
   if (output.is_file()) {
     message += "\nresults file \"" + output.name() + "\" holds " + std::to_string(std::max<std::int64_t>(held, 0)) +
                " iterations, cut back to its last complete row";
@@ -84,12 +89,18 @@ std::string results_header(const std::string& results_file, const DataSet& data,
   return header;
 }
 
-// The key beside a plain results file of a table; none for standard output.
-void write_results_key(const std::string& results_file, const DataSet& data, const std::vector<RichnessColumn>& columns,
-                       std::ostream& out) {
+// The key beside a plain results file of a table; none for standard output, and none
+// beside a device or a pipe, where it would be a stray file.
+void write_results_key(const ResultsOutput& output, const DataSet& data, const std::vector<RichnessColumn>& columns,
+                       std::ostream& err) {
+  const std::string& results_file = output.name();
   if (results_file == "-" || results_layout(results_file) != ResultsLayout::plain) return;
   if (columns.empty() || columns.front().label.empty()) return;
-  write_output(columns_key_name(results_file), "columns key", out,
+  if (!output.is_file()) {
+    err << "note: no columns key beside \"" << results_file << "\", which is not a regular file\n" << std::flush;
+    return;
+  }
+  write_output(columns_key_name(results_file), "columns key", err,
                [&](std::ostream& file) { write_columns_key(file, columns, data); });
 }
 
@@ -133,7 +144,6 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
   ProgressBar progress(console.err, from.run.size());
   const double start = show_progress ? console.seconds() : 0.0;
-  const StopSignals catching;
   bool checked = from.check.empty();
   bool written = true;
   std::int64_t done_so_far = 0;
@@ -142,7 +152,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   // of memory or threads.
   sink.ready = [&] {
     if (!part.resume) open_results(output);
-    write_results_key(options.results_file, data, columns, console.out);
+    write_results_key(output, data, columns, console.err);
     if (checked) start_writing(output, from, header);
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {

@@ -195,7 +195,9 @@ TEST_F(BatchProgram, DataAndOutputErrorsEndWithStatus1AndTheMessage) {
        report + "couldn't open output file \"nosuchfolder/results.txt\": No such file or directory\n",
        false},
       {{"data.txt", "folder"}, report + "couldn't open output file \"folder\": Is a directory\n", false},
-      {{"data.txt", "/dev/full"}, report + "couldn't write output file\n", false},
+      {{"data.txt", "/dev/full"},
+       report + "couldn't write output file \"/dev/full\": No space left on device\n",
+       false},
   };
   for (const Failure& f : failures) {
     for (const auto& [method, seed] : {std::pair{"fast", "3"}, std::pair{"classic", "-3"}}) {

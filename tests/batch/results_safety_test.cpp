@@ -75,8 +75,8 @@ TEST(ResultsSafety, AFailedWriteCutsTheFileBackToItsLastCompleteRow) {
   EXPECT_EQ(cut.back(), '\n');
   EXPECT_LE(cut.size(), 5000U);
   const auto rows = std::count(cut.begin(), cut.end(), '\n') - 1;
-  EXPECT_EQ(r.err, "seed: 3\ncouldn't write output file\nresults file \"out.txt\" holds " + std::to_string(rows) +
-                       " iterations, cut back to its last complete row\n");
+  EXPECT_EQ(r.err, "seed: 3\ncouldn't write output file \"out.txt\": File too large\nresults file \"out.txt\" holds " +
+                       std::to_string(rows) + " iterations, cut back to its last complete row\n");
   ASSERT_EQ(
       testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-n", "1000", "-s", "3", meadow, "full.txt"}, "", dir.path())
           .status,
