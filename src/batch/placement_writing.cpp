@@ -108,6 +108,19 @@ std::string seed_text(const BatchOptions& options, const Seed& seed) {
   return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
 }
 
+// Where a resumed run takes the file up, once its rows have been checked.
+void report_resumed(std::ostream& err, const std::string& name, const Continuation& from, std::int64_t total) {
+  const auto checked = static_cast<std::int64_t>(std::count(from.check.begin(), from.check.end(), '\n'));
+  const std::int64_t kept = from.check_is_beginning ? checked : from.kept_rows;
+  if (kept == total) {
+    err << "results file \"" << name << "\" already holds the " << total << " iterations of this run\n" << std::flush;
+  } else {
+    err << "resuming at " << kept + 1 << " of " << total << ": results file \"" << name << "\" holds " << kept
+        << (kept == 1 ? " iteration" : " iterations") << " of this run\n"
+        << std::flush;
+  }
+}
+
 // What a run that a signal stopped leaves, and how to finish it.
 void report_stop(std::ostream& err, int signal, const BatchOptions& options, const Seed& seed, std::int64_t held,
                  std::int64_t total) {
@@ -157,7 +170,9 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {
     if (!checked) {
-      if (rows != from.check) {
+      const bool matches =
+          from.check_is_beginning ? rows.substr(0, from.check.size()) == from.check : rows == from.check;
+      if (!matches) {
         throw RunError(Problem::input_file, "results file \"" + output.name() +
                                                 "\" is not continued: its last rows are not those of this data file "
                                                 "at seed " +
@@ -165,6 +180,11 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
       }
       checked = true;
       start_writing(output, from, header);
+      if (!options.quiet) report_resumed(console.err, output.name(), from, range.size());
+      if (from.check_is_beginning && !output.write(rows)) {
+        written = false;
+        return false;
+      }
     } else if (!output.write(rows)) {
       written = false;
       return false;

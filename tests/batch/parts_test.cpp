@@ -193,6 +193,74 @@ TEST_F(Parts, ResumeRefusesAFileOfAnotherRunAndLeavesItAlone) {
   }
 }
 
+// A file that holds fewer rows than a chunk, or no complete row, is checked too: a part
+// after the first has no header to show whose the file is, so its rows must be the
+// beginning of the part's own; anything else (notes, random bytes, another seed's rows)
+// is refused and left as it was.
+TEST_F(Parts, ResumeRefusesAShortFileItCannotProveAndLeavesItAlone) {
+  const std::vector<std::string> part = {"-n", "300", "-s", "5", "--part", "2/2"};
+  std::vector<std::string> make = part;
+  make.insert(make.end(), {meadow, "part.txt"});
+  ASSERT_EQ(run(make).status, 0);
+  const std::string own = dir.read("part.txt");
+  make[3] = "6";
+  ASSERT_EQ(run(make).status, 0);
+  const std::string other_seed = dir.read("part.txt");
+  std::string random_bytes;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1664525U + 1013904223U;
+    random_bytes += static_cast<char>(state >> 24);
+  }
+  const struct {
+    std::string contents;
+    std::string message;
+  } refused[] = {
+      {"notes on the meadow\nto be kept\n", "its last rows are not those of this data file at seed 5"},
+      {random_bytes, "results file \"out.txt\" is not continued"},
+      {head(other_seed, 10), "its last rows are not those of this data file at seed 5"},
+      {"no line break", "holds no complete row to check against this run"},
+  };
+  for (const auto& c : refused) {
+    dir.write("out.txt", c.contents);
+    std::vector<std::string> args = part;
+    args.insert(args.end(), {"--resume", meadow, "out.txt"});
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("out.txt"), c.contents) << c.message;
+  }
+  // Its own first rows, cut anywhere before a chunk's end, are continued.
+  for (const std::int64_t rows : {1, 10, 63}) {
+    dir.write("out.txt", head(own, rows) + "1 2");
+    std::vector<std::string> args = part;
+    args.insert(args.end(), {"--resume", meadow, "out.txt"});
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 0) << rows << ": " << r.err;
+    EXPECT_EQ(dir.read("out.txt"), own) << rows;
+  }
+}
+
+// --resume says where it takes the file up, and counts rows as the readers do: blank
+// lines at the end are none.
+TEST_F(Parts, ResumeSaysWhereItResumesAndPassesOverBlankLinesAtTheEnd) {
+  const std::string whole = single("300", "5");
+  const auto resume = [&](const std::string& contents) {
+    dir.write("out.txt", contents);
+    return testing::run_process(RICHNULL_BATCH_BINARY, {"-n", "300", "-s", "5", "--resume", meadow, "out.txt"}, "",
+                                dir.path());
+  };
+  const std::string report = "seed: 5\n40  species read from file.\ntotal abundance for all species combined is 1143\n";
+  const ProcessResult cut = resume(head(whole, 1 + 130));
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.err, report + "resuming at 129 of 300: results file \"out.txt\" holds 128 iterations of this run\n");
+  EXPECT_EQ(dir.read("out.txt"), whole);
+  const ProcessResult blank = resume(whole + "\n \n");
+  EXPECT_EQ(blank.status, 0) << blank.err;
+  EXPECT_EQ(blank.err, report + "results file \"out.txt\" already holds the 300 iterations of this run\n");
+  EXPECT_EQ(dir.read("out.txt"), whole);
+}
+
 // SIGINT and SIGTERM stop the run after the chunk it is writing: whole chunks only, the
 // count on standard error, and the shell's status for the signal.
 TEST_F(Parts, ASignalStopsTheRunAfterWholeChunksAndSaysWhatTheFileHolds) {
