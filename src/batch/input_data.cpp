@@ -5,6 +5,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,11 @@ DataSet read_detected_data(const std::string& filename, std::ostream& report) {
   }
   // The plain reader's own messages for a file that cannot be opened or read.
   if (!file.is_open()) return read_data(filename, report, Diagnosis::precise);
-  if (!starts_like_plain_data(prefix)) {
+  // A byte order mark is the plain reader's to name, before any layout is guessed.
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  const std::string_view unmarked =
+      std::string_view(prefix).substr(prefix.rfind(byte_order_mark, 0) == 0 ? byte_order_mark.size() : 0);
+  if (!starts_like_plain_data(unmarked)) {
     throw RunError(Problem::data_format, filename +
                                              " does not start like a plain data file (\"samples N\" ...): for a table, "
                                              "give its layout with --format sites-rows, species-rows or long");

@@ -24,6 +24,7 @@ class BatchProgram : public ::testing::Test {
     dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
     dir.write("mismatch.txt", "samples 2 3 4\nspecies a 3 b 5\n");
     dir.write("fraction.txt", "samples 2\n3 2.5\nspecies a 3 b 2\n");
+    dir.write("marked.txt", "\xEF\xBB\xBFsamples 2\n3 4\nspecies\na 3\nb 4\n");
     std::filesystem::create_directory(dir.path() / "folder");
   }
   ProcessResult run(const std::vector<std::string>& args) const {
@@ -197,6 +198,14 @@ TEST_F(BatchProgram, DataAndOutputErrorsEndWithStatus1AndTheMessage) {
       {{"data.txt", "folder"}, report + "couldn't open output file \"folder\": Is a directory\n", false},
       {{"data.txt", "/dev/full"},
        report + "couldn't write output file \"/dev/full\": No space left on device\n",
+       false},
+      {{"data.txt", "/proc/self/status"},
+       report + "couldn't write output file \"/proc/self/status\": Invalid argument\n",
+       false},
+      // The mark is named before any table layout is guessed.
+      {{"marked.txt", "results.txt"},
+       "data file \"marked.txt\", line 1: begins with a UTF-8 byte order mark; save the file as plain text without "
+       "one\n",
        false},
   };
   for (const Failure& f : failures) {
