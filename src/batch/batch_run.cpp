@@ -15,6 +15,7 @@
 #include "batch/output_locks.h"
 #include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
+#include "batch/run_checks.h"
 #include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
 #include "data/data_format.h"
@@ -24,8 +25,10 @@
 #include "results/results_layout.h"
 #include "results/results_output.h"
 #include "results/richness_columns.h"
+#include "results/run_record.h"
 #include "sampling/fast_plan.h"
 #include "sampling/methods.h"
+#include "sampling/parts.h"
 
 #ifndef RICHNULL_VERSION
 #define RICHNULL_VERSION "unknown"
@@ -47,15 +50,26 @@ std::vector<RoleFile> input_files(const BatchOptions& options) {
   return files;
 }
 
-// The files a table input writes besides the results: the key of a plain results file and
-// the three files of --write-data.
-void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
-  if (!is_table(options.table.format)) return;
+// The files beside a regular results file: its run record and, from a table, the key of
+// a plain one. The results file's lock covers them: a run writes them only once it holds
+// that lock.
+std::vector<RoleFile> results_companions(const BatchOptions& options) {
+  std::vector<RoleFile> files;
   const std::string& results = options.results_file;
-  if (!options.summary.reuse && !results.empty() && results != "-" && results_layout(results) == ResultsLayout::plain &&
-      regular_or_missing(results)) {
+  if (options.summary.reuse || options.summary.exact_only || results.empty() || results == "-" ||
+      !regular_or_missing(results)) {
+    return files;
+  }
+  files.push_back({"run record file", run_record_name(results)});
+  if (is_table(options.table.format) && results_layout(results) == ResultsLayout::plain) {
     files.push_back({"columns key file", columns_key_name(results)});
   }
+  return files;
+}
+
+// The files a table input writes besides the results: the three files of --write-data.
+void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
+  if (!is_table(options.table.format)) return;
   const std::string& data = options.table.write_data;
   if (data.empty()) return;
   files.push_back({"data file to write", data});
@@ -64,7 +78,7 @@ void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files
   files.push_back({"observed file to write", observed_name(data)});
 }
 
-// The outputs besides the results file, which the run holds itself.
+// The outputs besides the results file and its companions, each locked for the run.
 std::vector<RoleFile> side_outputs(const BatchOptions& options) {
   std::vector<RoleFile> files;
   const SummaryOptions& summary = options.summary;
@@ -82,8 +96,9 @@ std::vector<RoleFile> output_files(const BatchOptions& options) {
   if (!summary.reuse && !summary.exact_only && !options.results_file.empty()) {
     files.push_back({"results file", options.results_file});
   }
-  const std::vector<RoleFile> others = side_outputs(options);
-  files.insert(files.end(), others.begin(), others.end());
+  for (const std::vector<RoleFile>& others : {results_companions(options), side_outputs(options)}) {
+    files.insert(files.end(), others.begin(), others.end());
+  }
   return files;
 }
 
@@ -115,15 +130,39 @@ int usable_threads(int requested, const BatchConsole& console, std::ostream& err
 // The fast method's strategy and threads within the memory budget: --memory, or a quarter
 // of the memory. A strategy the budget refused and threads it lowered are said on
 // standard error.
+std::int64_t memory_budget(const BatchOptions& options, const BatchConsole& console) {
+  return options.memory > 0 ? options.memory : default_memory_budget(console.memory);
+}
+
 sampling::FastPlan plan_fast(const BatchOptions& options, const BatchConsole& console, const DataSet& data) {
   const bool given = options.memory > 0;
-  const std::int64_t budget = given ? options.memory : default_memory_budget(console.memory);
+  const std::int64_t budget = memory_budget(options, console);
   const sampling::FastPlan plan = sampling::plan_fast_run(data, budget, options.threads);
   const std::string note = sampling::plan_note(plan, budget);
   if (!note.empty()) console.err << note << '\n' << std::flush;
   report_threads(options.threads, plan.threads,
                  given ? "as many as --memory holds" : "as many as a quarter of the memory holds", console.err);
   return plan;
+}
+
+// The record of the run, for the file beside its results.
+RunRecord run_record(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
+                     std::int64_t memory, const std::string& digest) {
+  RunRecord record;
+  record.version = RICHNULL_VERSION;
+  const bool classic = options.method == Method::classic;
+  record.method = classic ? "classic" : "fast";
+  record.strategy = classic ? "classic" : strategy == sampling::Strategy::permutation ? "permutation" : "sequential";
+  record.seed = classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
+  record.iterations = options.iterations;
+  record.part = options.part.part;
+  record.parts = options.part.parts;
+  const sampling::IterationRange range = sampling::part_range(options.iterations, record.part, record.parts);
+  record.first = range.first;
+  record.end = range.end;
+  record.memory = classic ? 0 : memory;
+  record.data = digest;
+  return record;
 }
 
 // --reuse reads what it is given; a row count other than the run's -n is worth a word.
@@ -176,6 +215,13 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   ResultsOutput output(options.results_file);
   const SummaryOptions& summary = options.summary;
   check_exact(summary, data);
+  const std::string digest = data_digest(data, columns);
+  if (summary.reuse) {
+    std::vector<std::string> files{options.results_file};
+    files.insert(files.end(), summary.more_results_files.begin(), summary.more_results_files.end());
+    check_reused_records(files, digest, options.quiet ? nullptr : &console.err);
+    check_columns_keys(files, columns, data);
+  }
   if (!summary.reuse && !summary.exact_only) {
     std::optional<sampling::Strategy> strategy;
     if (options.method == Method::classic) {
@@ -185,7 +231,8 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       options.threads = plan.threads;
       strategy = plan.strategy;
     }
-    if (const int signal = write_placements(options, seed, strategy, console, data, columns, output)) {
+    const RunRecord record = run_record(options, seed, strategy, memory_budget(options, console), digest);
+    if (const int signal = write_placements(options, seed, strategy, record, console, data, columns, output)) {
       console.err << not_written_line(locks->not_written()) << std::flush;
       return status_signal + signal;
     }

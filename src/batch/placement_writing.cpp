@@ -10,6 +10,7 @@
 
 #include "batch/progress_bar.h"
 #include "batch/resume.h"
+#include "batch/run_checks.h"
 #include "batch/stop_signals.h"
 #include "batch/whole_output.h"
 #include "data/run_error.h"
@@ -104,6 +105,14 @@ void write_results_key(const ResultsOutput& output, const DataSet& data, const s
                [&](std::ostream& file) { write_columns_key(file, columns, data); });
 }
 
+// The run record beside a regular results file, once the file is the run's: emptied and
+// begun, or checked.
+void write_record(const ResultsOutput& output, const RunRecord& record, std::ostream& err) {
+  if (!output.is_file()) return;
+  write_output(run_record_name(output.name()), "run record", err,
+               [&](std::ostream& file) { write_run_record(file, record); });
+}
+
 std::string seed_text(const BatchOptions& options, const Seed& seed) {
   return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
 }
@@ -137,8 +146,8 @@ void report_stop(std::ostream& err, int signal, const BatchOptions& options, con
 }  // namespace
 
 int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
-                     const BatchConsole& console, const DataSet& data, const std::vector<RichnessColumn>& columns,
-                     ResultsOutput& output) {
+                     const RunRecord& record, const BatchConsole& console, const DataSet& data,
+                     const std::vector<RichnessColumn>& columns, ResultsOutput& output) {
   using Problem = RunError::Problem;
   const PartOptions& part = options.part;
   const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
@@ -151,6 +160,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
     if (!output.is_file()) {
       throw RunError(Problem::output_file, "--resume continues a results file: \"" + output.name() + "\" is none");
     }
+    check_resumed_record(options.results_file, record, options.quiet ? nullptr : &console.err);
     from = continue_file(options.results_file, header, range);
   }
 
@@ -166,7 +176,10 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   sink.ready = [&] {
     if (!part.resume) open_results(output);
     write_results_key(output, data, columns, console.err);
-    if (checked) start_writing(output, from, header);
+    if (checked) {
+      start_writing(output, from, header);
+      write_record(output, record, console.err);
+    }
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {
     if (!checked) {
@@ -180,6 +193,7 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
       }
       checked = true;
       start_writing(output, from, header);
+      write_record(output, record, console.err);
       if (!options.quiet) report_resumed(console.err, output.name(), from, range.size());
       if (from.check_is_beginning && !output.write(rows)) {
         written = false;
