@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/file_identity.h"
@@ -244,6 +245,25 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   return status_ok;
 }
 
+// A message as the terminal shows it: control bytes (other than the line breaks between
+// its lines) written as \xHH, so that a name with an escape sequence in the user's files
+// cannot recolour, move or clear the terminal.
+std::string escaped_controls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7f) {
+      constexpr std::string_view digits = "0123456789abcdef";
+      shown.append("\\x").push_back(digits[byte >> 4U]);
+      shown.push_back(digits[byte & 0x0fU]);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
 // Words the command line had no place for: an unknown option is named with the nearest
 // one, other words as CLI11 names them.
 void report_unknown(const CLI::App& app, const CLI::ExtrasError& error, std::ostream& err) {
@@ -293,7 +313,7 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
     report_seed(options, seed, console.err);
     return run(options, seed, console, locks);
   } catch (const RunError& error) {
-    console.err << error.what() << '\n' << std::flush;
+    console.err << escaped_controls(error.what()) << '\n' << std::flush;
     if (error.problem() == RunError::Problem::same_file) return status_usage;
     if (error.problem() == RunError::Problem::output_file) report_not_written();
   } catch (const Stopped& stopped) {

@@ -183,5 +183,20 @@ TEST(SideFiles, OnlyBesideRegularFilesWithANote) {
             (std::set<std::string>{"sink", "data.txt", "data.txt.columns.tsv", "data.txt.observed.txt"}));
 }
 
+// A name from the user's files with a terminal's escape sequence in it reaches the
+// message escaped, so that it cannot recolour or clear the terminal.
+TEST(Messages, ShowControlBytesEscaped) {
+  const TempDir dir;
+  dir.write("groups.csv", "plot,habitat\nT01,wet\nT0\x1b[31m2\a,dry\n");
+  const ProcessResult r = testing::run_process(
+      RICHNULL_BATCH_BINARY,
+      {"-q", "-s", "1", "-n", "10", "--format", "sites-rows", "--groups", "groups.csv", transect, "out.txt"}, "",
+      dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"T0\\x1b[31m2\\x07\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\a'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace richnull::batch
