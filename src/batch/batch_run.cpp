@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "batch/file_identity.h"
+#include "batch/help_format.h"
 #include "batch/input_data.h"
 #include "batch/options.h"
 #include "batch/output_locks.h"
@@ -286,6 +288,8 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
       "with the species richness of every sample and group, for scripted and repeatable runs.",
       "richnull-batch"};
   app.set_version_flag("-V,--version", "richnull-batch " RICHNULL_VERSION);
+  app.formatter(std::make_shared<WrappedHelp>());
+  app.footer("The whole manual, with examples: man richnull-batch");
   BatchOptions options;
   options.threads = std::clamp(console.cores, 1, max_threads);
   add_batch_options(app, options);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/usage_hint.h"
 #include "batch/whole_number.h"
 #include "data/groups_file.h"
 #include "data/long_table.h"
@@ -111,7 +112,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
          [&options](const std::string& name) { options.method = name == "classic" ? Method::classic : Method::fast; },
          "fast: an exact sampler on all threads; classic: richnull's own placement")
       ->type_name("fast|classic")
-      ->check(CLI::IsMember({"fast", "classic"}).description(""))
+      ->check(one_of({"fast", "classic"}))
       ->default_str("fast");
   app.add_option("-j,--threads", options.threads, "Threads for the fast method (default: the number of cores)")
       ->type_name("N")
@@ -192,7 +193,7 @@ void add_table_options(CLI::App& app, BatchOptions& options) {
          "sites-rows, a table of samples by species; species-rows, of species by samples; "
          "long, one row per sample, species and count")
       ->type_name("plain|sites-rows|species-rows|long")
-      ->check(CLI::IsMember({"plain", "sites-rows", "species-rows", "long"}).description(""));
+      ->check(one_of({"plain", "sites-rows", "species-rows", "long"}));
   app.add_option("--sep", table.separator,
                  "Field separator of the table: one character, or tab (default: told by the name, .csv comma, .tsv "
                  "tab); the groups file's is told by its name, else the same")

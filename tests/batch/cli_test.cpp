@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,10 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
                              "--write-data", "--no-exact", "--exact-only", "--pmf", "--curve-points"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Whole on a terminal of 80 columns, and pointing to the manual at the end.
+  std::istringstream lines_of_help(help.out);
+  for (std::string line; std::getline(lines_of_help, line);) EXPECT_LE(line.size(), 80U) << line;
+  EXPECT_TRUE(help.out.ends_with("\nThe whole manual, with examples: man richnull-batch\n")) << help.out;
   for (const char* flag : {"--version", "-V"}) {
     const ProcessResult version = run({flag});
     EXPECT_EQ(version.status, 0) << flag;
@@ -85,7 +90,8 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   }
 }
 
-// A typing slip in an option is answered with the nearest option and the way to --help.
+// A typing slip in an option, or in a value, is answered with the nearest one and the way
+// to --help.
 TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
   const struct {
     std::vector<std::string> args;
@@ -95,6 +101,11 @@ TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
       {{"--sed=5", "data.txt", "r.txt"}, "unknown option \"--sed=5\"; did you mean --seed?\n"},
       {{"--sumary", "s.tsv", "data.txt", "r.txt"}, "unknown option \"--sumary\"; did you mean --summary?\n"},
       {{"--frobnicate", "data.txt", "r.txt"}, "unknown option \"--frobnicate\"\n"},
+      // A slip in a value too.
+      {{"--format", "site-rows", "data.txt", "r.txt"},
+       "--format: \"site-rows\" is none of plain, sites-rows, species-rows, long; did you mean sites-rows?\n"},
+      {{"-m", "clasic", "data.txt", "r.txt"}, "--method: \"clasic\" is none of fast, classic; did you mean classic?\n"},
+      {{"-m", "slow", "data.txt", "r.txt"}, "--method: \"slow\" is none of fast, classic\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = run(c.args);

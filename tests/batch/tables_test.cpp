@@ -185,7 +185,7 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
       EXPECT_GT(std::stod(fields[19]), 0.0) << line;  // p_lower_exact
     }
     const std::string svg = dir.read("null.svg");
-    EXPECT_NE(svg.find("<title>T2 (SAMPLE_1): size 7"), std::string::npos) << layout.name;
+    EXPECT_NE(svg.find("<title>T2 (SAMPLE_1), in valley: size 7"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("<title>plateau (GROUP_3): size 3"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("class=\"observed\""), std::string::npos) << layout.name;
   }
