@@ -90,9 +90,42 @@ CommunityTable read_table(const BatchOptions& options) {
   }
 }
 
+// R's write.csv writes a data frame's row names as a first column without a name; as a
+// groups file's first two columns, they and the samples would make every group one
+// sample. Stopped, with the fix, unless --group-columns names the columns to read.
+void refuse_row_names(std::istream& file, const TableOptions& groups, char separator) {
+  if (!groups.group_columns.empty()) return;
+  std::string first_line;
+  std::getline(file, first_line);
+  file.clear();
+  file.seekg(0);
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  std::string_view header(first_line);
+  if (header.substr(0, byte_order_mark.size()) == byte_order_mark) header.remove_prefix(byte_order_mark.size());
+  const char sep = separator == 0 ? ',' : separator;
+  const bool unnamed = (!header.empty() && header.front() == sep) || header.substr(0, 3) == std::string{'"', '"', sep};
+  if (!unnamed) return;
+  throw RunError(Problem::table, "groups file \"" + groups.groups_file +
+                                     "\", line 1: its first column has no name, as R's row names have none; write the "
+                                     "file with write.csv(groups, \"" +
+                                     groups.groups_file +
+                                     "\", row.names = FALSE), or name the columns to read with --group-columns");
+}
+
+// Groups of one sample each are what a column of sample names as the groups gives: worth
+// a word, though a design may mean them.
+void warn_single_sample_groups(const TableData& input, const std::string& groups_file, std::ostream& err) {
+  const DataSet& data = input.data;
+  if (data.actsites < 2 || data.groups != data.actsites) return;
+  err << "warning: every group of groups file \"" << groups_file << "\" holds a single sample; if its group column "
+      << "holds the samples' names (R's row names, written by write.csv without row.names = FALSE), write it again "
+      << "with row.names = FALSE or choose the columns with --group-columns\n";
+}
+
 SampleGroups read_groups(const BatchOptions& options, const CommunityTable& table) {
   const TableOptions& groups = options.table;
   std::ifstream file = open_input(groups.groups_file, "groups file");
+  refuse_row_names(file, groups, groups_separator(groups, options.data_file));
   GroupColumns columns;
   if (!groups.group_columns.empty()) parse_group_columns(groups.group_columns, columns);
   return read_groups_file(*file.rdbuf(), groups.groups_file, groups_separator(groups, options.data_file), columns,
@@ -111,6 +144,7 @@ TableData read_table_data(const BatchOptions& options, std::ostream& report) {
     input = table_data(table, &groups);
   }
   report_table(report, table, input, options.table.groups_file);
+  if (!options.table.groups_file.empty()) warn_single_sample_groups(input, options.table.groups_file, report);
   check_data(input.data, report, Diagnosis::precise, options.data_file);
   return input;
 }
