@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -19,6 +19,7 @@
 #include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
 #include "batch/run_checks.h"
+#include "batch/run_files.h"
 #include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
 #include "data/data_format.h"
@@ -42,68 +43,6 @@ namespace richnull::batch {
 namespace {
 
 using Problem = RunError::Problem;
-
-// The files the run reads and the files it writes, by role, for refuse_shared_files().
-std::vector<RoleFile> input_files(const BatchOptions& options) {
-  std::vector<RoleFile> files{{"data file", options.data_file}};
-  if (!options.table.groups_file.empty()) files.push_back({"groups file", options.table.groups_file});
-  if (options.summary.reuse) files.push_back({"results file", options.results_file});
-  for (const std::string& part : options.summary.more_results_files) files.push_back({"results file", part});
-  if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
-  return files;
-}
-
-// The files beside a regular results file: its run record and, from a table, the key of
-// a plain one. The results file's lock covers them: a run writes them only once it holds
-// that lock.
-std::vector<RoleFile> results_companions(const BatchOptions& options) {
-  std::vector<RoleFile> files;
-  const std::string& results = options.results_file;
-  if (options.summary.reuse || options.summary.exact_only || results.empty() || results == "-" ||
-      !regular_or_missing(results)) {
-    return files;
-  }
-  files.push_back({"run record file", run_record_name(results)});
-  if (is_table(options.table.format) && results_layout(results) == ResultsLayout::plain) {
-    files.push_back({"columns key file", columns_key_name(results)});
-  }
-  return files;
-}
-
-// The files a table input writes besides the results: the three files of --write-data.
-void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
-  if (!is_table(options.table.format)) return;
-  const std::string& data = options.table.write_data;
-  if (data.empty()) return;
-  files.push_back({"data file to write", data});
-  if (!regular_or_missing(data)) return;
-  files.push_back({"columns key file", columns_key_name(data)});
-  files.push_back({"observed file to write", observed_name(data)});
-}
-
-// The outputs besides the results file and its companions, each locked for the run.
-std::vector<RoleFile> side_outputs(const BatchOptions& options) {
-  std::vector<RoleFile> files;
-  const SummaryOptions& summary = options.summary;
-  add_table_outputs(options, files);
-  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
-  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
-  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
-  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
-  return files;
-}
-
-std::vector<RoleFile> output_files(const BatchOptions& options) {
-  std::vector<RoleFile> files;
-  const SummaryOptions& summary = options.summary;
-  if (!summary.reuse && !summary.exact_only && !options.results_file.empty()) {
-    files.push_back({"results file", options.results_file});
-  }
-  for (const std::vector<RoleFile>& others : {results_companions(options), side_outputs(options)}) {
-    files.insert(files.end(), others.begin(), others.end());
-  }
-  return files;
-}
 
 // The seed line that repeats the run; a run that reuses its results, makes no
 // placements, or writes only --write-data, draws nothing.
@@ -130,13 +69,13 @@ int usable_threads(int requested, const BatchConsole& console, std::ostream& err
   return threads;
 }
 
-// The fast method's strategy and threads within the memory budget: --memory, or a quarter
-// of the memory. A strategy the budget refused and threads it lowered are said on
-// standard error.
+// The memory budget: --memory, or a quarter of the memory.
 std::int64_t memory_budget(const BatchOptions& options, const BatchConsole& console) {
   return options.memory > 0 ? options.memory : default_memory_budget(console.memory);
 }
 
+// The fast method's strategy and threads within the memory budget. A strategy the budget
+// refused and threads it lowered are said on standard error.
 sampling::FastPlan plan_fast(const BatchOptions& options, const BatchConsole& console, const DataSet& data) {
   const bool given = options.memory > 0;
   const std::int64_t budget = memory_budget(options, console);

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <utility>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace richnull::batch {

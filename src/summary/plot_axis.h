@@ -22,7 +22,7 @@ PlotAxis round_axis(double largest);
 struct SizeAxis {
   bool logarithmic = false;
   PlotAxis linear;
-  double low = 1.0;   // the logarithmic axis's ends, powers of ten
+  double low = 1.0;  // the logarithmic axis's ends, powers of ten
   double high = 10.0;
 
   double start() const { return logarithmic ? low : 0.0; }

@@ -91,7 +91,8 @@ void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& 
   for (int i = 0; i <= curve_points; ++i) {
     const std::int64_t size =
         frame.x().logarithmic
-            ? std::min(largest, static_cast<std::int64_t>(std::llround(start * std::pow(ratio, i / double{curve_points}))))
+            ? std::min(largest,
+                       static_cast<std::int64_t>(std::llround(start * std::pow(ratio, i / double{curve_points}))))
             : largest * i / curve_points;
     if (size == previous) continue;
     previous = size;

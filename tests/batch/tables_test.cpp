@@ -486,9 +486,10 @@ TEST(GroupsFromR, RowNamesStopAndSingleSampleGroupsWarnWithTheFix) {
   };
   const ProcessResult row_names = run("rownames.csv", {});
   EXPECT_EQ(row_names.status, 1);
-  EXPECT_EQ(row_names.err, "seed: 1\ngroups file \"rownames.csv\", line 1: its first column has no name, as R's row "
-                           "names have none; write the file with write.csv(groups, \"rownames.csv\", row.names = "
-                           "FALSE), or name the columns to read with --group-columns\n");
+  EXPECT_EQ(row_names.err,
+            "seed: 1\ngroups file \"rownames.csv\", line 1: its first column has no name, as R's row "
+            "names have none; write the file with write.csv(groups, \"rownames.csv\", row.names = "
+            "FALSE), or name the columns to read with --group-columns\n");
   EXPECT_FALSE(dir.exists("out.txt"));
   // Columns named on the command line are read as asked.
   const ProcessResult chosen = run("rownames.csv", {"-q", "--group-columns", "plot,habitat"});
@@ -497,10 +498,11 @@ TEST(GroupsFromR, RowNamesStopAndSingleSampleGroupsWarnWithTheFix) {
   EXPECT_EQ(one_each.status, 0) << one_each.err;
   const ProcessResult warned = run("single.csv", {});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_NE(warned.err.find("warning: every group of groups file \"single.csv\" holds a single sample; if its group "
-                            "column holds the samples' names (R's row names, written by write.csv without row.names = "
-                            "FALSE), write it again with row.names = FALSE or choose the columns with --group-columns\n"),
-            std::string::npos)
+  EXPECT_NE(
+      warned.err.find("warning: every group of groups file \"single.csv\" holds a single sample; if its group "
+                      "column holds the samples' names (R's row names, written by write.csv without row.names = "
+                      "FALSE), write it again with row.names = FALSE or choose the columns with --group-columns\n"),
+      std::string::npos)
       << warned.err;
 }
 

@@ -182,8 +182,8 @@ TEST(SvgPlot, NamesThatAreNotTextLeaveThePictureWellFormed) {
     std::string name;
     std::string shown;
   } names[] = {
-      {"plot\x1b[31m1", "plot\xEF\xBF\xBD[31m1"},  // a terminal's escape sequence
-      {"caf\xE9", "caf\xEF\xBF\xBD"},               // Latin-1, not UTF-8
+      {"plot\x1b[31m1", "plot\xEF\xBF\xBD[31m1"},            // a terminal's escape sequence
+      {"caf\xE9", "caf\xEF\xBF\xBD"},                        // Latin-1, not UTF-8
       {"caf\xC3\xA9 & <b>", "caf\xC3\xA9 &amp; &lt;b&gt;"},  // UTF-8 as it is, markup escaped
       {"tab\there", "tab\xEF\xBF\xBDhere"},
       // A C1 control, one character; a surrogate, no UTF-8, byte by byte.
