@@ -52,7 +52,7 @@ OutputLocks::OutputLocks(const std::vector<RoleFile>& outputs) {
 
 OutputLocks::~OutputLocks() { release(); }
 
-bool OutputLocks::replaced(const Held& held) const {
+bool OutputLocks::replaced(const Held& held) {
   struct stat now {};
   return ::stat(held.file.path.c_str(), &now) == 0 && (now.st_dev != held.device || now.st_ino != held.inode);
 }

@@ -37,7 +37,7 @@ class OutputLocks {
     dev_t device = 0;
     ino_t inode = 0;
   };
-  bool replaced(const Held& held) const;
+  static bool replaced(const Held& held);
   void release();
 
   std::vector<Held> held_;

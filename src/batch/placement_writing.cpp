@@ -130,6 +130,25 @@ void report_resumed(std::ostream& err, const std::string& name, const Continuati
   }
 }
 
+// The first rows a resumed run makes: compared with the file's, and once they are the
+// same, the file cut to what it keeps and its record written; a file shorter than a
+// chunk gets the rows too. Throws RunError for a file of another run; false when a write
+// failed.
+bool begin_continued(ResultsOutput& output, const Continuation& from, std::string_view rows, std::string_view header,
+                     const RunRecord& record, const BatchOptions& options, const Seed& seed, std::ostream& err) {
+  const bool matches = from.check_is_beginning ? rows.substr(0, from.check.size()) == from.check : rows == from.check;
+  if (!matches) {
+    throw RunError(RunError::Problem::input_file,
+                   "results file \"" + output.name() +
+                       "\" is not continued: its last rows are not those of this data file at seed " +
+                       seed_text(options, seed) + " (another seed, method, -n or --part?)");
+  }
+  start_writing(output, from, header);
+  write_record(output, record, err);
+  if (!options.quiet) report_resumed(err, output.name(), from, record.end - record.first);
+  return !from.check_is_beginning || output.write(rows);
+}
+
 // What a run that a signal stopped leaves, and how to finish it.
 void report_stop(std::ostream& err, int signal, const BatchOptions& options, const Seed& seed, std::int64_t held,
                  std::int64_t total) {
@@ -183,19 +202,8 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {
     if (!checked) {
-      const bool matches =
-          from.check_is_beginning ? rows.substr(0, from.check.size()) == from.check : rows == from.check;
-      if (!matches) {
-        throw RunError(Problem::input_file, "results file \"" + output.name() +
-                                                "\" is not continued: its last rows are not those of this data file "
-                                                "at seed " +
-                                                seed_text(options, seed) + " (another seed, method, -n or --part?)");
-      }
       checked = true;
-      start_writing(output, from, header);
-      write_record(output, record, console.err);
-      if (!options.quiet) report_resumed(console.err, output.name(), from, range.size());
-      if (from.check_is_beginning && !output.write(rows)) {
+      if (!begin_continued(output, from, rows, header, record, options, seed, console.err)) {
         written = false;
         return false;
       }

@@ -1,10 +1,12 @@
 #include "batch/run_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "data/run_error.h"
 #include "results/columns_key.h"
@@ -40,7 +42,7 @@ struct Difference {
 };
 
 std::optional<Difference> difference(const RunRecord& found, const RunRecord& expected, bool compare_part) {
-  const Difference fields[] = {
+  const std::array<Difference, 7> fields = {{
       {"data set", found.data, expected.data},
       {"method", found.method, expected.method},
       {"strategy", found.strategy, expected.strategy},
@@ -48,7 +50,7 @@ std::optional<Difference> difference(const RunRecord& found, const RunRecord& ex
       {"-n", std::to_string(found.iterations), std::to_string(expected.iterations)},
       {"parts", std::to_string(found.parts), std::to_string(expected.parts)},
       {"part", compare_part ? part_text(found) : "", compare_part ? part_text(expected) : ""},
-  };
+  }};
   for (const Difference& field : fields) {
     if (field.found != field.expected) return field;
   }
@@ -61,11 +63,11 @@ bool empty_file(const std::string& name) {
 }
 
 std::string ordinal(std::size_t n) {
-  const char* suffix = n % 10 == 1 && n % 100 != 11   ? "st"
-                       : n % 10 == 2 && n % 100 != 12 ? "nd"
-                       : n % 10 == 3 && n % 100 != 13 ? "rd"
-                                                      : "th";
-  return std::to_string(n) + suffix;
+  const std::string_view suffix = n % 10 == 1 && n % 100 != 11   ? "st"
+                                  : n % 10 == 2 && n % 100 != 12 ? "nd"
+                                  : n % 10 == 3 && n % 100 != 13 ? "rd"
+                                                                 : "th";
+  return std::to_string(n).append(suffix);
 }
 
 }  // namespace
