@@ -6,7 +6,6 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <string_view>
 
 #include "data/run_error.h"
 #include "results/columns_key.h"
@@ -35,7 +34,9 @@ std::string part_text(const RunRecord& record) {
 
 // The first field in which two records of one run differ, with its value in each;
 // nothing when they are of one run. The part is compared only when asked.
+// (cppcheck does not see field read through the optional that difference() returns.)
 struct Difference {
+  // cppcheck-suppress unusedStructMember
   std::string field;
   std::string found;
   std::string expected;
@@ -63,11 +64,18 @@ bool empty_file(const std::string& name) {
 }
 
 std::string ordinal(std::size_t n) {
-  const std::string_view suffix = n % 10 == 1 && n % 100 != 11   ? "st"
-                                  : n % 10 == 2 && n % 100 != 12 ? "nd"
-                                  : n % 10 == 3 && n % 100 != 13 ? "rd"
-                                                                 : "th";
-  return std::to_string(n).append(suffix);
+  std::string text = std::to_string(n);
+  if (n % 100 >= 11 && n % 100 <= 13) return text.append("th");
+  switch (n % 10) {
+    case 1:
+      return text.append("st");
+    case 2:
+      return text.append("nd");
+    case 3:
+      return text.append("rd");
+    default:
+      return text.append("th");
+  }
 }
 
 }  // namespace

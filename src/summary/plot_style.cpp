@@ -1,5 +1,6 @@
 #include "summary/plot_style.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,7 @@ namespace {
 
 constexpr const char* replacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// A character of the text: the length of the well-formed UTF-8 sequence at text[at] (0
+// A character of the text: the length of the well-formed UTF-8 sequence at text[offset] (0
 // for a byte that begins none) and whether a name may show it: no control character,
 // C0 or C1, and nothing XML 1.0 refuses (U+FFFE, U+FFFF).
 struct Character {
@@ -17,9 +18,9 @@ struct Character {
   bool shown = false;
 };
 
-Character character_at(const std::string& text, std::size_t at) {
+Character character_at(const std::string& text, std::size_t offset) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
+  const unsigned char lead = byte(offset);
   if (lead < 0x80) return {1, lead >= 0x20 && lead != 0x7f};
   std::size_t length = 0;
   std::uint32_t code = 0;
@@ -35,14 +36,14 @@ Character character_at(const std::string& text, std::size_t at) {
   } else {
     return {};
   }
-  if (at + length > text.size()) return {};
+  if (offset + length > text.size()) return {};
   for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0U) != 0x80U) return {};
-    code = (code << 6U) | (byte(at + i) & 0x3fU);
+    if ((byte(offset + i) & 0xc0U) != 0x80U) return {};
+    code = (code << 6U) | (byte(offset + i) & 0x3fU);
   }
   // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8.
-  constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return {};
+  constexpr std::array<std::uint32_t, 5> least = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least.at(length) || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return {};
   return {length, code > 0x9f && code != 0xfffe && code != 0xffff};
 }
 
@@ -51,16 +52,16 @@ Character character_at(const std::string& text, std::size_t at) {
 std::string svg_text(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const auto [length, shown] = character_at(text, at);
+  for (std::size_t offset = 0; offset < text.size();) {
+    const auto [length, shown] = character_at(text, offset);
     if (!shown) {
       // A byte that begins no character, or a control character: the picture must stay
       // well-formed XML, which its UTF-8 declaration promises.
       out += replacement;
-      at += length == 0 ? 1 : length;
+      offset += length == 0 ? 1 : length;
       continue;
     }
-    switch (text[at]) {
+    switch (text[offset]) {
       case '&':
         out += "&amp;";
         break;
@@ -71,9 +72,9 @@ std::string svg_text(const std::string& text) {
         out += "&gt;";
         break;
       default:
-        out.append(text, at, length);
+        out.append(text, offset, length);
     }
-    at += length;
+    offset += length;
   }
   return out;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-#include <utility>
 
 #include "summary/fixed_number.h"
 #include "summary/forest_panel.h"
@@ -25,7 +24,7 @@ constexpr int curve_points = 400;
 
 class Frame {
  public:
-  Frame(SizeAxis x, PlotAxis y) : x_(std::move(x)), y_(y) {}
+  Frame(const SizeAxis& x, PlotAxis y) : x_(x), y_(y) {}
   double px(double size) const { return left + x_.fraction(size) * (width - left - right); }
   double py(double richness) const { return height - bottom - richness / y_.end * (height - top - bottom); }
   const SizeAxis& x() const { return x_; }
@@ -73,7 +72,7 @@ void write_axes(std::ostream& out, const Frame& frame) {
   }
   out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
       << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
-      << "\" text-anchor=\"middle\">individuals in the sample or group"
+      << R"(" text-anchor="middle">individuals in the sample or group)"
       << (frame.x().logarithmic ? " (logarithmic scale)" : "") << "</text>\n"
       << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0)
       << R"(" text-anchor="middle" transform="rotate(-90 )" << at(22.0) << ' ' << at((y0 + y1) / 2.0)
