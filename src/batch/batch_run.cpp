@@ -22,7 +22,6 @@
 #include "batch/run_files.h"
 #include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
-#include "data/data_format.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
 #include "results/file_writing.h"

@@ -10,9 +10,9 @@
 
 #include "batch/usage_hint.h"
 #include "batch/whole_number.h"
-#include "data/groups_file.h"
-#include "data/long_table.h"
 #include "random/seed.h"
+#include "tables/groups_file.h"
+#include "tables/long_table.h"
 
 namespace richnull::batch {
 

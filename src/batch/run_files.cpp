@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "data/data_format.h"
 #include "results/columns_key.h"
 #include "results/file_writing.h"
 #include "results/results_layout.h"
 #include "results/run_record.h"
+#include "tables/data_format.h"
 
 namespace richnull::batch {
 
