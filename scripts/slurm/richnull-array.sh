@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Submits one richnull-batch run as a Slurm job array. Task K of N writes the K-th share
-# of the placements (richnull-batch --part K/N) to OUTDIR/part-K.txt; a job that starts
-# once every task has succeeded joins the parts in order into RESULTSFILE, which then holds
-# the same bytes as a single run at that seed, and writes the summary and plot if asked.
-# Every task continues the part file it finds (--resume), so the same command with the
-# same seed, after a task was stopped or failed, makes only what is missing.
+# of the placements (richnull-batch --part K/N) to OUTDIR/part-K.EXT, EXT being the
+# results file's (.csv, .tsv, else .txt); a job that starts once every task has succeeded
+# checks the parts' run records, joins the parts in order into RESULTSFILE, which then
+# holds the same bytes as a single run at that seed, and writes the summary and plot if
+# asked. Every task continues the part file it finds (--resume), so the same command with
+# the same seed, after a task was stopped or failed, makes only what is missing. Before
+# anything is submitted, richnull-batch reads the data set or table with every option of
+# the run, so that a run the tasks would refuse is refused here.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,6 +26,11 @@ Options:
   -m, --method fast|classic
                            richnull-batch's method (default fast)
   -j, --threads N          threads of each task, also the CPUs it asks for (default 1)
+      --memory SIZE        richnull-batch's memory budget for every task and the join
+                           (default: a quarter of this machine's memory, so that every
+                           node chooses the same strategy and so the same results)
+      --format LAYOUT, --sep SEP, --columns LIST, --groups FILE, --group-columns LIST
+                           a table and its groups, as richnull-batch reads them
   -o, --outdir DIR         folder for the parts and the jobs' logs, created if missing
                            (default: RESULTSFILE.parts)
       --summary FILE       once joined, write the summary (richnull-batch --reuse --summary);
@@ -35,7 +43,8 @@ Options:
                            may be given many times
   -h, --help               show this help and exit
 
-Prints the seed and both job ids. The parts and the jobs' logs stay in OUTDIR. Each task
+Exits with status 2 for a usage error and 1 for a run richnull-batch refuses, before
+anything is submitted. Prints the seed and both job ids. The parts and the jobs' logs stay in OUTDIR. Each task
 continues the part it finds there, so the same command with the same seed after a failed
 or stopped task makes only what is missing; remove OUTDIR to start another run in it.
 DATAFILE, RESULTSFILE, OUTDIR and the richnull-batch binary must be reachable under the
@@ -66,15 +75,36 @@ whole_number() {
   [[ $2 =~ ^[1-9][0-9]*$ ]] || usage_error "$1 takes a whole number of at least 1, not '$2'"
 }
 
-# A seed from the kernel, in the range of the method.
+# A seed from the kernel, in the range of the method: any 64-bit word for the fast one,
+# a state word from -2147483647 to -1 for the classic one.
 draw_seed() {
   local seed
   if [ "$1" = classic ]; then
-    seed=$(od -An -N4 -td4 /dev/urandom)
+    seed=$(od -An -N4 -tu4 /dev/urandom)
+    echo "-$((${seed//[[:space:]]/} % 2147483647 + 1))"
   else
     seed=$(od -An -N8 -tu8 /dev/urandom)
+    echo "${seed//[[:space:]]/}"
   fi
-  echo "${seed//[[:space:]]/}"
+}
+
+# The extension of the parts: the results file's layout, which the name tells.
+layout_extension() {
+  local lower
+  lower=$(tr '[:upper:]' '[:lower:]' <<<"$1")
+  case $lower in
+    *.csv) echo .csv ;;
+    *.tsv) echo .tsv ;;
+    *) echo .txt ;;
+  esac
+}
+
+# A quarter of this machine's memory, richnull-batch's own default, in bytes.
+default_memory() {
+  local pages size
+  pages=$(getconf _PHYS_PAGES 2>/dev/null) && size=$(getconf PAGESIZE 2>/dev/null) &&
+    [[ $pages =~ ^[0-9]+$ && $size =~ ^[0-9]+$ ]] || die "cannot tell this machine's memory: give --memory"
+  echo $((pages * size / 4))
 }
 
 # Slurm expands %-patterns in --output; a literal % is written %%, and any backslash
@@ -91,6 +121,8 @@ method=fast
 threads=1
 outdir=
 batch=richnull-batch
+memory=
+table=()
 after=()
 sbatch_options=()
 positional=()
@@ -112,7 +144,8 @@ while [ $# -gt 0 ]; do
       exit 0
       ;;
     -p | --parts | -n | --iterations | -s | --seed | -m | --method | -j | --threads | -o | --outdir | \
-      --summary | --observed | --plot | --batch | --sbatch-option)
+      --summary | --observed | --plot | --batch | --sbatch-option | --memory | --format | --sep | --columns | \
+      --groups | --group-columns)
       if ! $has_value; then
         [ $# -ge 2 ] || usage_error "$option needs a value"
         value=$2
@@ -134,6 +167,12 @@ while [ $# -gt 0 ]; do
           ;;
         --plot) after+=(--plot "$(absolute "$value")") ;;
         --batch) batch=$value ;;
+        --memory) memory=$value ;;
+        --format | --sep | --columns | --group-columns) table+=("$option" "$value") ;;
+        --groups)
+          [ -r "$value" ] || die "cannot read the groups file: $value"
+          table+=(--groups "$(absolute "$value")")
+          ;;
         --sbatch-option) sbatch_options+=("$value") ;;
       esac
       ;;
@@ -164,6 +203,7 @@ if [ -z "$seed" ]; then
 elif ! [[ $seed =~ ^-?[0-9]+$ ]]; then
   usage_error "--seed takes a whole number, not '$seed'"
 fi
+[ -n "$memory" ] || memory=$(default_memory)
 
 data=$(absolute "${positional[0]}")
 [ -r "$data" ] || die "cannot read the data file: ${positional[0]}"
@@ -177,6 +217,23 @@ else
   command -v "$batch" >/dev/null || die "$batch is not on PATH; give its path with --batch"
 fi
 command -v sbatch >/dev/null || die "sbatch is not on PATH: submit from a machine with the Slurm clients"
+extension=$(layout_extension "$results")
+run_options=(-s "$seed" -m "$method" --memory "$memory" "${table[@]}")
+
+# The dry read: one iteration of the same run, into a folder of its own, so that a seed,
+# an option or an input that richnull-batch refuses is refused before anything is
+# submitted, with its message and its status (2 for a usage error).
+check_dir=$(mktemp -d)
+trap 'rm -rf "$check_dir"' EXIT
+set +e
+"$batch" -q "${run_options[@]}" -n 1 -- "$data" "$check_dir/check$extension" 2>"$check_dir/err"
+checked=$?
+set -e
+if [ $checked -ne 0 ]; then
+  sed 's/^/richnull-batch: /' "$check_dir/err" >&2
+  [ $checked -eq 2 ] && usage_error "richnull-batch refuses these options"
+  die "richnull-batch cannot make this run"
+fi
 part_log=$(log_pattern "$outdir" 'part-%a.log')
 join_log=$(log_pattern "$outdir" join.log)
 mkdir -p "$outdir" || die "cannot create $outdir"
@@ -184,7 +241,8 @@ mkdir -p "$outdir" || die "cannot create $outdir"
 array_output=$(sbatch --parsable --job-name=richnull-parts --array="1-$parts" \
   --cpus-per-task="$threads" --chdir="$outdir" --output="$part_log" \
   "${sbatch_options[@]}" \
-  "$here/part_task.sh" "$batch" "$outdir" "$data" -q -n "$iterations" -s "$seed" -m "$method" -j "$threads") ||
+  "$here/part_task.sh" "$batch" "$outdir" "$extension" "$data" -q -n "$iterations" "${run_options[@]}" \
+  -j "$threads") ||
   die "sbatch could not submit the array of parts"
 array_job=${array_output%%;*}
 [[ $array_job =~ ^[0-9]+$ ]] || die "sbatch answered '$array_output' instead of a job id"
@@ -193,7 +251,8 @@ array_job=${array_output%%;*}
 join_output=$(sbatch --parsable --job-name=richnull-join --dependency="afterok:$array_job" \
   --kill-on-invalid-dep=yes --chdir="$outdir" --output="$join_log" \
   "${sbatch_options[@]}" \
-  "$here/join_parts.sh" "$parts" "$outdir" "$results" "$batch" "$data" "$iterations" "${after[@]}") || {
+  "$here/join_parts.sh" "$parts" "$outdir" "$extension" "$results" "$batch" "$data" "$iterations" \
+  --memory "$memory" "${table[@]}" -- "${after[@]}") || {
   scancel "$array_job" || true
   die "sbatch could not submit the join; cancelled the array job $array_job"
 }

@@ -3,26 +3,35 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/file_identity.h"
+#include "batch/help_format.h"
 #include "batch/input_data.h"
 #include "batch/options.h"
+#include "batch/output_locks.h"
 #include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
+#include "batch/run_checks.h"
+#include "batch/run_files.h"
+#include "batch/stop_signals.h"
 #include "batch/usage_hint.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
+#include "results/file_writing.h"
 #include "results/results_layout.h"
 #include "results/results_output.h"
 #include "results/richness_columns.h"
+#include "results/run_record.h"
 #include "sampling/fast_plan.h"
 #include "sampling/methods.h"
-#include "tables/data_format.h"
+#include "sampling/parts.h"
 
 #ifndef RICHNULL_VERSION
 #define RICHNULL_VERSION "unknown"
@@ -33,45 +42,6 @@ namespace richnull::batch {
 namespace {
 
 using Problem = RunError::Problem;
-
-// The files the run reads and the files it writes, by role, for refuse_shared_files().
-std::vector<RoleFile> input_files(const BatchOptions& options) {
-  std::vector<RoleFile> files{{"data file", options.data_file}};
-  if (!options.table.groups_file.empty()) files.push_back({"groups file", options.table.groups_file});
-  if (options.summary.reuse) files.push_back({"results file", options.results_file});
-  for (const std::string& part : options.summary.more_results_files) files.push_back({"results file", part});
-  if (!options.summary.observed_file.empty()) files.push_back({"observed file", options.summary.observed_file});
-  return files;
-}
-
-// The files a table input writes besides the results: the key of a plain results file and
-// the three files of --write-data.
-void add_table_outputs(const BatchOptions& options, std::vector<RoleFile>& files) {
-  if (!is_table(options.table.format)) return;
-  const std::string& results = options.results_file;
-  if (!options.summary.reuse && !results.empty() && results != "-" && results_layout(results) == ResultsLayout::plain) {
-    files.push_back({"columns key file", columns_key_name(results)});
-  }
-  const std::string& data = options.table.write_data;
-  if (data.empty()) return;
-  files.push_back({"data file to write", data});
-  files.push_back({"columns key file", columns_key_name(data)});
-  files.push_back({"observed file to write", observed_name(data)});
-}
-
-std::vector<RoleFile> output_files(const BatchOptions& options) {
-  std::vector<RoleFile> files;
-  const SummaryOptions& summary = options.summary;
-  if (!summary.reuse && !summary.exact_only && !options.results_file.empty()) {
-    files.push_back({"results file", options.results_file});
-  }
-  add_table_outputs(options, files);
-  if (!summary.summary_file.empty()) files.push_back({"summary file", summary.summary_file});
-  if (!summary.plot_file.empty()) files.push_back({"plot file", summary.plot_file});
-  if (!summary.pmf_file.empty()) files.push_back({"pmf file", summary.pmf_file});
-  if (!summary.curve_file.empty()) files.push_back({"curve file", summary.curve_file});
-  return files;
-}
 
 // The seed line that repeats the run; a run that reuses its results, makes no
 // placements, or writes only --write-data, draws nothing.
@@ -98,18 +68,42 @@ int usable_threads(int requested, const BatchConsole& console, std::ostream& err
   return threads;
 }
 
-// The fast method's strategy and threads within the memory budget: --memory, or a quarter
-// of the memory. A strategy the budget refused and threads it lowered are said on
-// standard error.
+// The memory budget: --memory, or a quarter of the memory.
+std::int64_t memory_budget(const BatchOptions& options, const BatchConsole& console) {
+  return options.memory > 0 ? options.memory : default_memory_budget(console.memory);
+}
+
+// The fast method's strategy and threads within the memory budget. A strategy the budget
+// refused and threads it lowered are said on standard error.
 sampling::FastPlan plan_fast(const BatchOptions& options, const BatchConsole& console, const DataSet& data) {
   const bool given = options.memory > 0;
-  const std::int64_t budget = given ? options.memory : default_memory_budget(console.memory);
+  const std::int64_t budget = memory_budget(options, console);
   const sampling::FastPlan plan = sampling::plan_fast_run(data, budget, options.threads);
   const std::string note = sampling::plan_note(plan, budget);
   if (!note.empty()) console.err << note << '\n' << std::flush;
   report_threads(options.threads, plan.threads,
                  given ? "as many as --memory holds" : "as many as a quarter of the memory holds", console.err);
   return plan;
+}
+
+// The record of the run, for the file beside its results.
+RunRecord run_record(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
+                     std::int64_t memory, const std::string& digest) {
+  RunRecord record;
+  record.version = RICHNULL_VERSION;
+  const bool classic = options.method == Method::classic;
+  record.method = classic ? "classic" : "fast";
+  record.strategy = classic ? "classic" : strategy == sampling::Strategy::permutation ? "permutation" : "sequential";
+  record.seed = classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
+  record.iterations = options.iterations;
+  record.part = options.part.part;
+  record.parts = options.part.parts;
+  const sampling::IterationRange range = sampling::part_range(options.iterations, record.part, record.parts);
+  record.first = range.first;
+  record.end = range.end;
+  record.memory = classic ? 0 : memory;
+  record.data = digest;
+  return record;
 }
 
 // --reuse reads what it is given; a row count other than the run's -n is worth a word.
@@ -129,24 +123,30 @@ std::uint64_t write_summary_showing_progress(const BatchOptions& options, const 
   std::optional<ProgressBar> progress;
   const double start = show_progress ? console.seconds() : 0.0;
   std::int64_t species = 0;
+  // Between species, a signal stops the pass; the bar only on a terminal.
   const summary::PassProgress hear = [&](std::int64_t done, std::int64_t total) {
+    stop_if_signalled();
+    if (!show_progress) return;
     if (!progress) progress.emplace(console.err, total, "species");
     species = total;
     progress->update(done, console.seconds() - start);
   };
-  const std::uint64_t rows = write_summary(options.summary, options.results_file, input.data, columns,
-                                           input.observed.empty() ? nullptr : &input.observed, options.threads,
-                                           console.out, show_progress ? hear : summary::PassProgress{});
+  const std::uint64_t rows =
+      write_summary(options.summary, options.results_file, input.data, columns,
+                    input.observed.empty() ? nullptr : &input.observed, options.threads, console.out, hear);
   if (progress) progress->finish(species, console.seconds() - start);
   return rows;
 }
 
 // The run after the command line: data file or table, the plain data file it makes,
-// results file, placements, summary. Returns the exit status of a run that ends without
-// an error.
-int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console) {
+// results file, placements, summary. The outputs are locked, in locks, once the input is
+// read, and signals caught from then on. Returns the exit status of a run that ends
+// without an error.
+int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console, std::optional<OutputLocks>& locks) {
   const TableData input = read_input(given, console.err);
   const DataSet& data = input.data;
+  const StopSignals catching;
+  locks.emplace(side_outputs(given));
   if (!given.table.write_data.empty()) write_data_files(given.table.write_data, input, console.err);
   if (given.results_file.empty() && !given.summary.exact_only) return status_ok;
   BatchOptions options = given;
@@ -156,6 +156,13 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   ResultsOutput output(options.results_file);
   const SummaryOptions& summary = options.summary;
   check_exact(summary, data);
+  const std::string digest = data_digest(data, columns);
+  if (summary.reuse) {
+    std::vector<std::string> files{options.results_file};
+    files.insert(files.end(), summary.more_results_files.begin(), summary.more_results_files.end());
+    check_reused_records(files, digest, options.quiet ? nullptr : &console.err);
+    check_columns_keys(files, columns, data);
+  }
   if (!summary.reuse && !summary.exact_only) {
     std::optional<sampling::Strategy> strategy;
     if (options.method == Method::classic) {
@@ -165,7 +172,9 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       options.threads = plan.threads;
       strategy = plan.strategy;
     }
-    if (const int signal = write_placements(options, seed, strategy, console, data, columns, output)) {
+    const RunRecord record = run_record(options, seed, strategy, memory_budget(options, console), digest);
+    if (const int signal = write_placements(options, seed, strategy, record, console, data, columns, output)) {
+      console.err << not_written_line(locks->not_written()) << std::flush;
       return status_signal + signal;
     }
   }
@@ -174,6 +183,25 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
     if (summary.reuse) warn_row_count(console.err, options, rows);
   }
   return status_ok;
+}
+
+// A message as the terminal shows it: control bytes (other than the line breaks between
+// its lines) written as \xHH, so that a name with an escape sequence in the user's files
+// cannot recolour, move or clear the terminal.
+std::string escaped_controls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7f) {
+      constexpr std::string_view digits = "0123456789abcdef";
+      shown.append("\\x").push_back(digits[byte >> 4U]);
+      shown.push_back(digits[byte & 0x0fU]);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
 }
 
 // Words the command line had no place for: an unknown option is named with the nearest
@@ -198,6 +226,8 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
       "with the species richness of every sample and group, for scripted and repeatable runs.",
       "richnull-batch"};
   app.set_version_flag("-V,--version", "richnull-batch " RICHNULL_VERSION);
+  app.formatter(std::make_shared<WrappedHelp>());
+  app.footer("The whole manual, with examples: man richnull-batch");
   BatchOptions options;
   options.threads = std::clamp(console.cores, 1, max_threads);
   add_batch_options(app, options);
@@ -214,13 +244,24 @@ int run_batch(int argc, const char* const* argv, const BatchConsole& console) {
     return status == 0 ? status_ok : status_usage;
   }
 
+  // Whether the outputs not written are worth naming: after a failure to write one, or a
+  // signal, the user needs to know which files are not this run's.
+  std::optional<OutputLocks> locks;
+  const auto report_not_written = [&] {
+    if (locks) console.err << not_written_line(locks->not_written()) << std::flush;
+  };
   try {
     refuse_shared_files(input_files(options), output_files(options));
     report_seed(options, seed, console.err);
-    return run(options, seed, console);
+    return run(options, seed, console, locks);
   } catch (const RunError& error) {
-    console.err << error.what() << '\n' << std::flush;
+    console.err << escaped_controls(error.what()) << '\n' << std::flush;
     if (error.problem() == RunError::Problem::same_file) return status_usage;
+    if (error.problem() == RunError::Problem::output_file) report_not_written();
+  } catch (const Stopped& stopped) {
+    console.err << "stopped by " << signal_name(stopped.signal) << '\n' << std::flush;
+    report_not_written();
+    return status_signal + stopped.signal;
   } catch (const std::bad_alloc&) {
     console.err << out_of_memory().what() << '\n' << std::flush;
   }

@@ -5,15 +5,17 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "batch/summary_options.h"
+#include "batch/whole_output.h"
 #include "data/limits.h"
 #include "data/plain_data_writer.h"
 #include "data/reader.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
+#include "results/file_writing.h"
 #include "results/results.h"
 #include "results/results_layout.h"
 #include "results/richness_columns.h"
@@ -44,7 +46,11 @@ class NullBuffer : public std::streambuf {
 // guessed.
 DataSet read_detected_data(const std::string& filename, std::ostream& report, bool detect) {
   InputFile file(filename, "data file");
-  if (detect && !starts_like_plain_data(file.start(plain_data_lookahead))) {
+  // A byte order mark is the plain reader's to name, before any layout is guessed.
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  std::string_view start = file.start(plain_data_lookahead);
+  if (start.substr(0, byte_order_mark.size()) == byte_order_mark) start.remove_prefix(byte_order_mark.size());
+  if (detect && !starts_like_plain_data(start)) {
     throw RunError(Problem::data_format,
                    filename +
                        " does not start like a plain data file (\"samples N\" ...), a BIOM file, a QIIME 2 "
@@ -96,11 +102,42 @@ BiomTable read_table(const BatchOptions& options) {
   return result;
 }
 
+// R's write.csv writes a data frame's row names as a first column without a name; as a
+// groups file's first two columns, they and the samples would make every group one
+// sample. Stopped, with the fix, unless --group-columns names the columns to read.
+void refuse_row_names(std::string_view start, const TableOptions& groups, char separator) {
+  if (!groups.group_columns.empty()) return;
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  std::string_view header = start.substr(0, start.find('\n'));
+  if (header.substr(0, byte_order_mark.size()) == byte_order_mark) header.remove_prefix(byte_order_mark.size());
+  const char sep = separator == 0 ? ',' : separator;
+  const bool unnamed = (!header.empty() && header.front() == sep) || header.substr(0, 3) == std::string{'"', '"', sep};
+  if (!unnamed) return;
+  throw RunError(Problem::table, "groups file \"" + groups.groups_file +
+                                     "\", line 1: its first column has no name, as R's row names have none; write the "
+                                     "file with write.csv(groups, \"" +
+                                     groups.groups_file +
+                                     "\", row.names = FALSE), or name the columns to read with --group-columns");
+}
+
+// Groups of one sample each are what a column of sample names as the groups gives: worth
+// a word, though a design may mean them.
+void warn_single_sample_groups(const TableData& input, const std::string& groups_file, std::ostream& err) {
+  const DataSet& data = input.data;
+  if (data.actsites < 2 || data.groups != data.actsites) return;
+  err << "warning: every group of groups file \"" << groups_file << "\" holds a single sample; if its group column "
+      << "holds the samples' names (R's row names, written by write.csv without row.names = FALSE), write it again "
+      << "with row.names = FALSE or choose the columns with --group-columns\n";
+}
+
 GroupRules group_rules(const TableOptions& options) { return {options.ungrouped, options.groups_subset}; }
 
 SampleGroups read_groups(const BatchOptions& options, const CommunityTable& table) {
   const TableOptions& groups = options.table;
   InputFile file(groups.groups_file, "groups file");
+  if (groups.groups_from.empty()) {
+    refuse_row_names(file.start(plain_data_lookahead), groups, groups_separator(groups, options.data_file));
+  }
   GroupColumns columns;
   if (!groups.group_columns.empty()) parse_group_columns(groups.group_columns, columns);
   if (!groups.groups_from.empty()) columns = {"", groups.groups_from, true, true};
@@ -131,6 +168,7 @@ TableData read_table_data(const BatchOptions& options, std::ostream& report) {
     report << "note: " << groups.skipped << (groups.skipped == 1 ? " sample" : " samples") << " of "
            << rules.groups_file << " not in the table, skipped (--groups-subset)\n";
   }
+  if (!rules.groups_file.empty()) warn_single_sample_groups(input, rules.groups_file, report);
   check_data(input.data, report, Diagnosis::precise, options.data_file);
   return input;
 }
@@ -150,21 +188,27 @@ TableData read_input(const BatchOptions& options, std::ostream& err) {
   return input;
 }
 
-// --write-data: the plain data file, its key and its observed richness, beside it.
+// --write-data: the plain data file, and its key and its observed richness beside it
+// when it is a regular file.
 void write_data_files(const std::string& filename, const TableData& input, std::ostream& err) {
   const DataSet& data = input.data;
-  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+  const bool companions = regular_or_missing(filename);
   write_output(filename, "data", err, [&](std::ostream& file) { write_plain_data(file, data); });
-  write_output(columns_key_name(filename), "columns key", err,
-               [&](std::ostream& file) { write_columns_key(file, columns, data); });
-  RichnessRow observed;
-  const auto samples = static_cast<std::ptrdiff_t>(data.actsites);
-  observed.siterich.assign(input.observed.begin(), input.observed.begin() + samples);
-  observed.grouprich.assign(input.observed.begin() + samples, input.observed.end());
-  std::string text;
-  format_header(text, data.actsites, data.groups);
-  format_row(text, observed);
-  write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
+  if (companions) {
+    const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+    write_output(columns_key_name(filename), "columns key", err,
+                 [&](std::ostream& file) { write_columns_key(file, columns, data); });
+    RichnessRow observed;
+    const auto samples = static_cast<std::ptrdiff_t>(data.actsites);
+    observed.siterich.assign(input.observed.begin(), input.observed.begin() + samples);
+    observed.grouprich.assign(input.observed.begin() + samples, input.observed.end());
+    std::string text;
+    format_header(text, data.actsites, data.groups);
+    format_row(text, observed);
+    write_output(observed_name(filename), "observed", err, [&](std::ostream& file) { file << text; });
+  } else {
+    err << "note: no columns key or observed richness beside \"" << filename << "\", which is not a regular file\n";
+  }
   if (!within(data, interactive_limits)) {
     err << "warning: " << filename << " holds " << data.actsites << " samples, " << data.actspp << " species and "
         << data.totind << " individuals; richnull reads at most " << interactive_limits.samples

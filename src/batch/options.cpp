@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/usage_hint.h"
 #include "batch/whole_number.h"
 #include "data/run_error.h"
 #include "random/seed.h"
@@ -115,7 +116,7 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
          [&options](const std::string& name) { options.method = name == "classic" ? Method::classic : Method::fast; },
          "fast: an exact sampler on all threads; classic: richnull's own placement")
       ->type_name("fast|classic")
-      ->check(CLI::IsMember({"fast", "classic"}).description(""))
+      ->check(one_of({"fast", "classic"}))
       ->default_str("fast");
   app.add_option("-j,--threads", options.threads, "Threads for the fast method (default: the number of cores)")
       ->type_name("N")

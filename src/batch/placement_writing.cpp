@@ -10,8 +10,9 @@
 
 #include "batch/progress_bar.h"
 #include "batch/resume.h"
+#include "batch/run_checks.h"
 #include "batch/stop_signals.h"
-#include "batch/summary_options.h"
+#include "batch/whole_output.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
 #include "results/results.h"
@@ -37,16 +38,21 @@ void open_results(ResultsOutput& output) {
   }
 }
 
+// The failed write's message: the file and the system's reason.
+std::string write_failure(const ResultsOutput& output) {
+  return "couldn't write output file \"" + output.name() + "\": " + output.write_error().message();
+}
+
 // Cuts the file to what it keeps and writes the header if it needs one.
 void start_writing(ResultsOutput& output, const Continuation& from, std::string_view header) {
   if (!output.keep(from.kept_bytes) || (from.write_header && !output.write(header))) {
-    throw RunError(RunError::Problem::output_file, "couldn't write output file");
+    throw RunError(RunError::Problem::output_file, write_failure(output));
   }
 }
 
 // A write that failed has left the file cut back to its last complete row.
 RunError failed_write(const ResultsOutput& output, std::int64_t held) {
-  std::string message = "couldn't write output file";
+  std::string message = write_failure(output);
   if (output.is_file()) {
     message += "\nresults file \"" + output.name() + "\" holds " + std::to_string(std::max<std::int64_t>(held, 0)) +
                " iterations, cut back to its last complete row";
@@ -84,17 +90,63 @@ std::string results_header(const std::string& results_file, const DataSet& data,
   return header;
 }
 
-// The key beside a plain results file of a table; none for standard output.
-void write_results_key(const std::string& results_file, const DataSet& data, const std::vector<RichnessColumn>& columns,
-                       std::ostream& out) {
+// The key beside a plain results file of a table; none for standard output, and none
+// beside a device or a pipe, where it would be a stray file.
+void write_results_key(const ResultsOutput& output, const DataSet& data, const std::vector<RichnessColumn>& columns,
+                       std::ostream& err) {
+  const std::string& results_file = output.name();
   if (results_file == "-" || results_layout(results_file) != ResultsLayout::plain) return;
   if (columns.empty() || columns.front().label.empty()) return;
-  write_output(columns_key_name(results_file), "columns key", out,
+  if (!output.is_file()) {
+    err << "note: no columns key beside \"" << results_file << "\", which is not a regular file\n" << std::flush;
+    return;
+  }
+  write_output(columns_key_name(results_file), "columns key", err,
                [&](std::ostream& file) { write_columns_key(file, columns, data); });
+}
+
+// The run record beside a regular results file, once the file is the run's: emptied and
+// begun, or checked.
+void write_record(const ResultsOutput& output, const RunRecord& record, std::ostream& err) {
+  if (!output.is_file()) return;
+  write_output(run_record_name(output.name()), "run record", err,
+               [&](std::ostream& file) { write_run_record(file, record); });
 }
 
 std::string seed_text(const BatchOptions& options, const Seed& seed) {
   return options.method == Method::classic ? std::to_string(seed.classic) : std::to_string(seed.fast);
+}
+
+// Where a resumed run takes the file up, once its rows have been checked.
+void report_resumed(std::ostream& err, const std::string& name, const Continuation& from, std::int64_t total) {
+  const auto checked = static_cast<std::int64_t>(std::count(from.check.begin(), from.check.end(), '\n'));
+  const std::int64_t kept = from.check_is_beginning ? checked : from.kept_rows;
+  if (kept == total) {
+    err << "results file \"" << name << "\" already holds the " << total << " iterations of this run\n" << std::flush;
+  } else {
+    err << "resuming at " << kept + 1 << " of " << total << ": results file \"" << name << "\" holds " << kept
+        << (kept == 1 ? " iteration" : " iterations") << " of this run\n"
+        << std::flush;
+  }
+}
+
+// The first rows a resumed run makes: compared with the file's, and once they are the
+// same, the file cut to what it keeps and its record written; a file shorter than a
+// chunk gets the rows too. Throws RunError for a file of another run; false when a write
+// failed.
+bool begin_continued(ResultsOutput& output, const Continuation& from, std::string_view rows, std::string_view header,
+                     const RunRecord& record, const BatchOptions& options, const Seed& seed, std::ostream& err) {
+  const bool matches = from.check_is_beginning ? rows.substr(0, from.check.size()) == from.check : rows == from.check;
+  if (!matches) {
+    throw RunError(RunError::Problem::input_file,
+                   "results file \"" + output.name() +
+                       "\" is not continued: its last rows are not those of this data file at seed " +
+                       seed_text(options, seed) + " (another seed, method, -n or --part?)");
+  }
+  start_writing(output, from, header);
+  write_record(output, record, err);
+  if (!options.quiet) report_resumed(err, output.name(), from, record.end - record.first);
+  return !from.check_is_beginning || output.write(rows);
 }
 
 // What a run that a signal stopped leaves, and how to finish it.
@@ -113,8 +165,8 @@ void report_stop(std::ostream& err, int signal, const BatchOptions& options, con
 }  // namespace
 
 int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
-                     const BatchConsole& console, const DataSet& data, const std::vector<RichnessColumn>& columns,
-                     ResultsOutput& output) {
+                     const RunRecord& record, const BatchConsole& console, const DataSet& data,
+                     const std::vector<RichnessColumn>& columns, ResultsOutput& output) {
   using Problem = RunError::Problem;
   const PartOptions& part = options.part;
   const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
@@ -127,13 +179,13 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
     if (!output.is_file()) {
       throw RunError(Problem::output_file, "--resume continues a results file: \"" + output.name() + "\" is none");
     }
+    check_resumed_record(options.results_file, record, options.quiet ? nullptr : &console.err);
     from = continue_file(options.results_file, header, range);
   }
 
   const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
   ProgressBar progress(console.err, from.run.size());
   const double start = show_progress ? console.seconds() : 0.0;
-  const StopSignals catching;
   bool checked = from.check.empty();
   bool written = true;
   std::int64_t done_so_far = 0;
@@ -142,19 +194,19 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
   // of memory or threads.
   sink.ready = [&] {
     if (!part.resume) open_results(output);
-    write_results_key(options.results_file, data, columns, console.out);
-    if (checked) start_writing(output, from, header);
+    write_results_key(output, data, columns, console.err);
+    if (checked) {
+      start_writing(output, from, header);
+      write_record(output, record, console.err);
+    }
   };
   sink.take = [&](std::string_view rows, std::int64_t done) {
     if (!checked) {
-      if (rows != from.check) {
-        throw RunError(Problem::input_file, "results file \"" + output.name() +
-                                                "\" is not continued: its last rows are not those of this data file "
-                                                "at seed " +
-                                                seed_text(options, seed) + " (another seed, method, -n or --part?)");
-      }
       checked = true;
-      start_writing(output, from, header);
+      if (!begin_continued(output, from, rows, header, record, options, seed, console.err)) {
+        written = false;
+        return false;
+      }
     } else if (!output.write(rows)) {
       written = false;
       return false;

@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "results/results_output.h"
 #include "results/richness_columns.h"
+#include "results/run_record.h"
 #include "sampling/fast_sampler.h"
 
 namespace richnull::batch {
@@ -18,9 +19,11 @@ namespace richnull::batch {
 // file names the columns by their labels, a plain one gets a key beside it when they
 // have labels. Returns the signal that stopped the run, or 0 once it is complete; throws
 // RunError for a file that cannot be opened, written or continued. The fast method uses
-// the given strategy (none: the one the data set suggests).
+// the given strategy (none: the one the data set suggests). A regular results file gets
+// the run's record beside it, and a resumed one is continued only when the record it
+// has, if any, is this run's.
 int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
-                     const BatchConsole& console, const DataSet& data, const std::vector<RichnessColumn>& columns,
-                     ResultsOutput& output);
+                     const RunRecord& record, const BatchConsole& console, const DataSet& data,
+                     const std::vector<RichnessColumn>& columns, ResultsOutput& output);
 
 }  // namespace richnull::batch

@@ -19,22 +19,6 @@
 
 namespace richnull::batch {
 
-void write_output(const std::string& filename, const std::string& what, std::ostream& out,
-                  const std::function<void(std::ostream&)>& write) {
-  using Problem = RunError::Problem;
-  if (filename == "-") {
-    write(out);
-    out.flush();
-    if (!out) throw RunError(Problem::output_file, "cannot write the " + what + " to standard output");
-    return;
-  }
-  std::ofstream file(filename);
-  if (!file.is_open()) throw RunError(Problem::output_file, "cannot create " + what + " file \"" + filename + "\"");
-  write(file);
-  file.close();
-  if (!file) throw RunError(Problem::output_file, "cannot write " + what + " file \"" + filename + "\"");
-}
-
 namespace {
 
 // The plot is SVG, and a name that says otherwise would mislead whoever opens it. Made

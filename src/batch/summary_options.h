@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/whole_output.h"
 #include "data/dataset.h"
 #include "results/richness_columns.h"
 #include "summary/exact_distribution.h"
@@ -55,10 +56,5 @@ void check_exact(const SummaryOptions& options, const DataSet& data);
 std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
                             const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>* observed,
                             int threads, std::ostream& out, const summary::PassProgress& progress);
-
-// Writes one output to its file, or to standard output for "-"; what names it in the
-// messages ("summary", "plot").
-void write_output(const std::string& filename, const std::string& what, std::ostream& out,
-                  const std::function<void(std::ostream&)>& write);
 
 }  // namespace richnull::batch

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace richnull::batch {
@@ -25,27 +26,45 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+// Most a slip changes: a character or two, and never most of a short word.
+std::size_t slip_bound(const std::string& word) { return std::min<std::size_t>(2, word.size() / 3) + 1; }
+
 }  // namespace
+
+std::string nearest_word(const std::string& typed, const std::vector<std::string>& words) {
+  std::string nearest;
+  std::size_t best = slip_bound(typed);
+  for (const std::string& word : words) {
+    const std::size_t distance = edit_distance(typed, word);
+    if (distance < best) {
+      best = distance;
+      nearest = word;
+    }
+  }
+  return nearest;
+}
+
+CLI::Validator one_of(std::vector<std::string> words) {
+  return {[words = std::move(words)](const std::string& typed) {
+            if (std::find(words.begin(), words.end(), typed) != words.end()) return std::string();
+            std::string message = "\"" + typed + "\" is none of ";
+            for (std::size_t i = 0; i < words.size(); ++i) message.append(i == 0 ? "" : ", ").append(words[i]);
+            const std::string nearest = nearest_word(typed, words);
+            if (!nearest.empty()) message.append("; did you mean ").append(nearest).append("?");
+            return message;
+          },
+          "", "one_of"};
+}
 
 std::string nearest_option(const CLI::App& app, const std::string& typed) {
   // An option's value may be attached: --iteratons=5.
   const std::string word = typed.substr(0, typed.find('='));
-  std::string nearest;
-  // A slip is a character or two, and never most of a short word.
-  std::size_t best = std::min<std::size_t>(2, word.size() / 3) + 1;
+  std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
-    std::vector<std::string> names;
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
     for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-    for (const std::string& name : names) {
-      const std::size_t distance = edit_distance(word, name);
-      if (distance < best) {
-        best = distance;
-        nearest = name;
-      }
-    }
   }
-  return nearest;
+  return nearest_word(word, names);
 }
 
 }  // namespace richnull::batch

@@ -42,4 +42,10 @@ FileLock lock_exclusively(int fd) {
   return errno == EWOULDBLOCK ? FileLock::held_elsewhere : FileLock::not_lockable;
 }
 
+bool regular_or_missing(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
 }  // namespace richnull

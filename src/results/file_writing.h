@@ -28,4 +28,9 @@ enum class FileLock {
 // Takes an exclusive lock on the open file without waiting for it.
 FileLock lock_exclusively(int fd);
 
+// Whether a name leads to a regular file, or to none yet: only such a file gets the files
+// that go beside it (a columns key, an observed richness); beside a device or a pipe
+// (/dev/null, /dev/stdout) they would be strays.
+bool regular_or_missing(const std::string& name);
+
 }  // namespace richnull

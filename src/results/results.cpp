@@ -1,6 +1,7 @@
 #include "results/results.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -53,11 +54,18 @@ void end_line(std::string& line, std::size_t fields, RowFormat format) {
 }
 
 // Writes the whole line into a file opened with flags, then closes it. A failed write or
-// close means lost rows.
+// close means lost rows; a line written in part is cut off again, so that the file
+// keeps whole rows only.
 WriteResult open_and_write(const std::string& fileout, int flags, const std::string& line) {
   const int fd = open_for_writing(fileout, flags);
   if (fd < 0) return WriteResult::cannot_open;
+  struct stat before {};
+  const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
   const bool written = write_all(fd, line);
+  if (!written && regular) {
+    // A file that cannot even be cut back is reported as a failed write all the same.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+  }
   const bool closed = ::close(fd) == 0;
   return written && closed ? WriteResult::ok : WriteResult::cannot_write;
 }

@@ -44,11 +44,14 @@ bool ResultsOutput::keep(std::int64_t bytes) {
   size_ = bytes;
   // Devices and pipes have nothing to cut: they are written from where they stand.
   if (!is_file_) return bytes == 0;
-  return ::ftruncate(fd_, bytes) == 0 && ::lseek(fd_, bytes, SEEK_SET) == bytes;
+  if (::ftruncate(fd_, bytes) == 0 && ::lseek(fd_, bytes, SEEK_SET) == bytes) return true;
+  write_error_ = std::error_code(errno, std::generic_category());
+  return false;
 }
 
 bool ResultsOutput::write(std::string_view text) {
   if (failed_) return false;
+  errno = 0;
   const std::size_t written = write_prefix(fd_, text);
   if (written == text.size()) {
     size_ += static_cast<std::int64_t>(text.size());
@@ -56,6 +59,8 @@ bool ResultsOutput::write(std::string_view text) {
     return true;
   }
   failed_ = true;
+  // A short write without an error from the system is a full device.
+  write_error_ = std::error_code(errno != 0 ? errno : ENOSPC, std::generic_category());
   // What reached the file up to its last line break stays; a line cut short goes.
   const std::string_view reached = text.substr(0, written);
   const std::size_t last_break = reached.rfind('\n');

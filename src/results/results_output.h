@@ -37,6 +37,8 @@ class ResultsOutput {
   bool keep(std::int64_t bytes);
   // Writes text now; false once anything could not be written.
   bool write(std::string_view text);
+  // Why the last write failed, as the system tells it.
+  const std::error_code& write_error() const { return write_error_; }
   // The complete lines written since open() or keep().
   std::int64_t lines_written() const { return lines_; }
 
@@ -49,6 +51,7 @@ class ResultsOutput {
   std::int64_t size_ = 0;  // bytes in a regular file up to its last complete line
   std::int64_t lines_ = 0;
   std::error_code open_error_;
+  std::error_code write_error_;
 };
 
 }  // namespace richnull

@@ -14,8 +14,12 @@ std::vector<RichnessColumn> richness_columns(const DataSet& data) {
     // The reader keeps the groups within the samples; the bound only guards the loop.
     const std::size_t end = std::min(first + static_cast<std::size_t>(data.sitegroup[j]), data.tmpfill.size());
     std::int64_t size = 0;
-    for (std::size_t i = first; i < end; ++i) size += data.tmpfill[i];
-    columns.push_back({"GROUP_" + std::to_string(j + 1), size});
+    const std::string group = "GROUP_" + std::to_string(j + 1);
+    for (std::size_t i = first; i < end; ++i) {
+      size += data.tmpfill[i];
+      columns[i].group = group;
+    }
+    columns.push_back({group, size});
     first = end;
   }
   return columns;
@@ -26,7 +30,12 @@ std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector
   std::vector<RichnessColumn> columns = richness_columns(data);
   for (std::size_t i = 0; i < sample_names.size() && i < data.tmpfill.size(); ++i) columns[i].label = sample_names[i];
   for (std::size_t j = 0; j < group_names.size() && data.tmpfill.size() + j < columns.size(); ++j) {
-    columns[data.tmpfill.size() + j].label = group_names[j];
+    RichnessColumn& group = columns[data.tmpfill.size() + j];
+    if (group_names[j].empty()) continue;
+    for (std::size_t i = 0; i < data.tmpfill.size(); ++i) {
+      if (columns[i].group == group.name) columns[i].group = group_names[j];
+    }
+    group.label = group_names[j];
   }
   return columns;
 }

@@ -14,6 +14,7 @@ struct RichnessColumn {
   std::string name;       // SAMPLE_i or GROUP_j
   std::int64_t size = 0;  // individuals in the sample, or in all samples of the group
   std::string label{};    // the name in the user's files; empty for a plain data file
+  std::string group{};    // a sample's group: its name in the user's files, else GROUP_j; empty for none
 };
 
 // The columns of the data set's results file, in file order: the samples, then the groups

@@ -16,11 +16,13 @@ struct WrittenRows {
   std::int64_t bytes = 0;         // bytes up to the end of the last complete row
   std::string rows_after_blocks;  // the complete rows after the last whole block
   bool header_complete = false;   // false when the header itself is missing or cut short
+  std::int64_t file_bytes = 0;    // every byte read, whole rows or not
 };
 
 // Reads the text of a results file whose first line must be header (which ends in its
 // line break, or is empty for a file that has none). Text after the last line break is a
-// row cut short, and not counted. Throws RunError naming source ("results file
+// row cut short, and not counted; nor are blank lines at the end, which the readers of
+// results files pass over too. Throws RunError naming source ("results file
 // \"out.txt\"") when the file starts with anything but the header or a beginning of it.
 WrittenRows read_written_rows(std::istream& in, const std::string& source, std::string_view header,
                               std::int64_t block_rows);

@@ -57,7 +57,7 @@ void write_row(std::ostream& out, const SummaryLine& line, const Scale& scale, d
   }
   out << R"(<text class="label" x=")" << at(left - 8.0) << "\" y=\"" << at(middle + 4.0)
       << R"(" font-family="sans-serif" font-size="11" text-anchor="end" fill=")" << colour << "\">"
-      << column_label(line.column) << " (" << line.column.size << ")</text>\n"
+      << row_label(line.column) << " (" << line.column.size << ")</text>\n"
       << R"(<line class="interval" x1=")" << at(scale.x(line.stats.q025)) << "\" y1=\"" << at(middle) << "\" x2=\""
       << at(scale.x(line.stats.q975)) << "\" y2=\"" << at(middle) << "\" stroke=\"" << colour
       << "\" stroke-width=\"4\" stroke-opacity=\"0.6\"/>\n"

@@ -26,4 +26,35 @@ std::vector<double> PlotAxis::ticks() const {
   return at;
 }
 
+SizeAxis size_axis(double smallest, double largest) {
+  SizeAxis axis;
+  axis.linear = round_axis(largest);
+  if (!(smallest >= 1.0) || !(largest > 10.0 * smallest)) return axis;
+  axis.logarithmic = true;
+  axis.low = std::pow(10.0, std::floor(std::log10(smallest)));
+  axis.high = std::pow(10.0, std::ceil(std::log10(largest)));
+  return axis;
+}
+
+double SizeAxis::fraction(double size) const {
+  if (!logarithmic) return size / linear.end;
+  if (size <= low) return 0.0;
+  return (std::log10(size) - std::log10(low)) / (std::log10(high) - std::log10(low));
+}
+
+std::vector<double> SizeAxis::ticks() const {
+  if (!logarithmic) return linear.ticks();
+  const auto decades = static_cast<int>(std::lround(std::log10(high / low)));
+  std::vector<double> at;
+  for (int d = 0; d <= decades; ++d) {
+    const double power = low * std::pow(10.0, d);
+    at.push_back(power);
+    if (decades <= 3 && d < decades) {
+      at.push_back(2.0 * power);
+      at.push_back(5.0 * power);
+    }
+  }
+  return at;
+}
+
 }  // namespace richnull::summary

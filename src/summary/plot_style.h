@@ -22,14 +22,18 @@ inline std::string at(double value) { return fixed_number(value, 1); }
 
 inline bool is_group(const std::string& column) { return column.rfind("GROUP_", 0) == 0; }
 
-// Text as the content of an SVG element: the characters that markup takes escaped.
+// Text as the content of an SVG element: the characters that markup takes escaped, and
+// control characters and bytes that are not UTF-8 shown as U+FFFD, so that any name
+// leaves the picture well-formed.
 std::string svg_text(const std::string& text);
 
 // A column as the plot labels it: its name in the user's files, where it has one, else
 // SAMPLE_i or GROUP_j; as SVG text.
 std::string column_label(const RichnessColumn& column);
 // A column as its title (the text shown when the pointer rests on it) names it: the
-// label, with SAMPLE_i or GROUP_j after a name.
+// label, with SAMPLE_i or GROUP_j after a name, and a sample's group.
 std::string column_title(const RichnessColumn& column);
+// A forest row's label: the column's label, a sample's group after it; as SVG text.
+std::string row_label(const RichnessColumn& column);
 
 }  // namespace richnull::summary

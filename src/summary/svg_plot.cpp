@@ -24,20 +24,20 @@ constexpr int curve_points = 400;
 
 class Frame {
  public:
-  Frame(PlotAxis x, PlotAxis y) : x_(x), y_(y) {}
-  double px(double size) const { return left + size / x_.end * (width - left - right); }
+  Frame(const SizeAxis& x, PlotAxis y) : x_(x), y_(y) {}
+  double px(double size) const { return left + x_.fraction(size) * (width - left - right); }
   double py(double richness) const { return height - bottom - richness / y_.end * (height - top - bottom); }
-  const PlotAxis& x() const { return x_; }
+  const SizeAxis& x() const { return x_; }
   const PlotAxis& y() const { return y_; }
 
  private:
-  PlotAxis x_;
+  SizeAxis x_;
   PlotAxis y_;
 };
 
 void write_axes(std::ostream& out, const Frame& frame) {
-  const double x0 = frame.px(0.0);
-  const double x1 = frame.px(frame.x().end);
+  const double x0 = frame.px(frame.x().start());
+  const double x1 = frame.px(frame.x().end());
   const double y0 = frame.py(0.0);
   const double y1 = frame.py(frame.y().end);
   out << "<g class=\"grid\" stroke=\"#e2e2e2\" stroke-width=\"1\">\n";
@@ -72,18 +72,27 @@ void write_axes(std::ostream& out, const Frame& frame) {
   }
   out << "</g>\n<g class=\"axislabels\" font-family=\"sans-serif\" font-size=\"14\" fill=\"#000000\">\n"
       << "<text x=\"" << at((x0 + x1) / 2.0) << "\" y=\"" << at(height - 22.0)
-      << "\" text-anchor=\"middle\">individuals in the sample or group</text>\n"
+      << R"(" text-anchor="middle">individuals in the sample or group)"
+      << (frame.x().logarithmic ? " (logarithmic scale)" : "") << "</text>\n"
       << "<text x=\"" << at(22.0) << "\" y=\"" << at((y0 + y1) / 2.0)
       << R"(" text-anchor="middle" transform="rotate(-90 )" << at(22.0) << ' ' << at((y0 + y1) / 2.0)
       << ")\">species richness</text>\n</g>\n";
 }
 
+// The expectation at sizes spread evenly along the axis: linearly from 0, or by equal
+// ratios from a logarithmic axis's start.
 void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& exact, std::int64_t largest) {
   out << R"(<polyline class="expected" fill="none" stroke=")" << curve_colour
       << R"(" stroke-width="1.5" stroke-dasharray="6 3" points=")";
+  const double start = frame.x().start();
+  const double ratio = frame.x().logarithmic ? static_cast<double>(largest) / start : 1.0;
   std::int64_t previous = -1;
   for (int i = 0; i <= curve_points; ++i) {
-    const std::int64_t size = largest * i / curve_points;
+    const std::int64_t size =
+        frame.x().logarithmic
+            ? std::min(largest,
+                       static_cast<std::int64_t>(std::llround(start * std::pow(ratio, i / double{curve_points}))))
+            : largest * i / curve_points;
     if (size == previous) continue;
     previous = size;
     out << (i > 0 ? " " : "") << at(frame.px(static_cast<double>(size))) << ',' << at(frame.py(exact.expected(size)));
@@ -95,7 +104,7 @@ void write_curve(std::ostream& out, const Frame& frame, const ExpectedRichness& 
 void write_band(std::ostream& out, const Frame& frame, const std::vector<CurvePoint>& curve, std::int64_t largest) {
   std::vector<const CurvePoint*> shown;
   for (const CurvePoint& point : curve) {
-    if (point.size <= largest) shown.push_back(&point);
+    if (point.size <= largest && static_cast<double>(point.size) >= frame.x().start()) shown.push_back(&point);
   }
   if (shown.size() < 2) return;
   out << R"(<polygon class="exact-band" fill=")" << curve_colour << R"(" fill-opacity="0.15" stroke="none" points=")";
@@ -167,11 +176,13 @@ void write_legend(std::ostream& out, bool with_observed, bool with_band) {
 void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const ExpectedRichness& exact,
                 const std::vector<CurvePoint>& curve) {
   std::int64_t largest = 0;
+  std::int64_t smallest = lines.empty() ? 0 : lines.front().column.size;
   double richest = exact.expected(0);
   std::uint64_t iterations = 0;
   bool with_observed = false;
   for (const SummaryLine& line : lines) {
     largest = std::max(largest, line.column.size);
+    smallest = std::min(smallest, line.column.size);
     richest = std::max(richest, line.stats.q975);
     if (line.fit) {
       richest = std::max(richest, static_cast<double>(line.fit->observed));
@@ -180,7 +191,7 @@ void write_plot(std::ostream& out, const std::vector<SummaryLine>& lines, const 
     iterations = line.stats.rows;
   }
   richest = std::max(richest, exact.expected(largest));
-  const Frame frame(round_axis(static_cast<double>(largest)), round_axis(richest));
+  const Frame frame(size_axis(static_cast<double>(smallest), static_cast<double>(largest)), round_axis(richest));
   const double whole = height + forest_height(lines.size());
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

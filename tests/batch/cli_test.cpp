@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ class BatchProgram : public ::testing::Test {
     dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
     dir.write("mismatch.txt", "samples 2 3 4\nspecies a 3 b 5\n");
     dir.write("fraction.txt", "samples 2\n3 2.5\nspecies a 3 b 2\n");
+    dir.write("marked.txt", "\xEF\xBB\xBFsamples 2\n3 4\nspecies\na 3\nb 4\n");
     std::filesystem::create_directory(dir.path() / "folder");
   }
   ProcessResult run(const std::vector<std::string>& args) const {
@@ -77,6 +79,10 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
                              "--write-data", "--no-exact", "--exact-only", "--pmf", "--curve-points"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Whole on a terminal of 80 columns, and pointing to the manual at the end.
+  std::istringstream lines_of_help(help.out);
+  for (std::string line; std::getline(lines_of_help, line);) EXPECT_LE(line.size(), 80U) << line;
+  EXPECT_TRUE(help.out.ends_with("\nThe whole manual, with examples: man richnull-batch\n")) << help.out;
   for (const char* flag : {"--version", "-V"}) {
     const ProcessResult version = run({flag});
     EXPECT_EQ(version.status, 0) << flag;
@@ -84,7 +90,8 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutputWithStatus0) {
   }
 }
 
-// A typing slip in an option is answered with the nearest option and the way to --help.
+// A typing slip in an option, or in a value, is answered with the nearest one and the way
+// to --help.
 TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
   const struct {
     std::vector<std::string> args;
@@ -94,6 +101,11 @@ TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
       {{"--sed=5", "data.txt", "r.txt"}, "unknown option \"--sed=5\"; did you mean --seed?\n"},
       {{"--sumary", "s.tsv", "data.txt", "r.txt"}, "unknown option \"--sumary\"; did you mean --summary?\n"},
       {{"--frobnicate", "data.txt", "r.txt"}, "unknown option \"--frobnicate\"\n"},
+      // A slip in a value too.
+      {{"--format", "site-rows", "data.txt", "r.txt"},
+       "--format: \"site-rows\" is none of plain, sites-rows, species-rows, long; did you mean sites-rows?\n"},
+      {{"-m", "clasic", "data.txt", "r.txt"}, "--method: \"clasic\" is none of fast, classic; did you mean classic?\n"},
+      {{"-m", "slow", "data.txt", "r.txt"}, "--method: \"slow\" is none of fast, classic\n"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = run(c.args);
@@ -195,7 +207,17 @@ TEST_F(BatchProgram, DataAndOutputErrorsEndWithStatus1AndTheMessage) {
        report + "couldn't open output file \"nosuchfolder/results.txt\": No such file or directory\n",
        false},
       {{"data.txt", "folder"}, report + "couldn't open output file \"folder\": Is a directory\n", false},
-      {{"data.txt", "/dev/full"}, report + "couldn't write output file\n", false},
+      {{"data.txt", "/dev/full"},
+       report + "couldn't write output file \"/dev/full\": No space left on device\n",
+       false},
+      {{"data.txt", "/proc/self/status"},
+       report + "couldn't write output file \"/proc/self/status\": Invalid argument\n",
+       false},
+      // The mark is named before any table layout is guessed.
+      {{"marked.txt", "results.txt"},
+       "data file \"marked.txt\", line 1: begins with a UTF-8 byte order mark; save the file as plain text without "
+       "one\n",
+       false},
   };
   for (const Failure& f : failures) {
     for (const auto& [method, seed] : {std::pair{"fast", "3"}, std::pair{"classic", "-3"}}) {

@@ -121,21 +121,60 @@ TEST_F(Parts, ReuseSummarisesThePartsAsOneFileAndWarnsOfAnotherRowCount) {
   EXPECT_EQ(parts.err.find("warning"), std::string::npos) << parts.err;
   EXPECT_EQ(parts.out, dir.read("whole.tsv"));
 
-  const ProcessResult short_run = run({"--reuse", "--summary", "-", meadow, "p1", "p2"});
-  EXPECT_EQ(short_run.status, 0);
-  EXPECT_NE(short_run.err.find("warning: the results files hold 256 rows, not the 10000 of -n 10000\n"),
-            std::string::npos)
-      << short_run.err;
   const ProcessResult one = run({"-n", "100", "--reuse", "--summary", "-", meadow, "whole.txt"});
   EXPECT_NE(one.err.find("warning: results file \"whole.txt\" holds 300 rows, not the 100 of -n 100\n"),
             std::string::npos)
       << one.err;
-  // A part that repeats the header is not a continuation.
+  // A part that repeats the header is not a continuation, record or none.
+  std::filesystem::remove(dir.path() / "whole.txt.run.tsv");
   const ProcessResult twice = run({"-n", "600", "--reuse", "--summary", "-", meadow, "whole.txt", "whole.txt"});
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.err.find("results file \"whole.txt\", line 1, column 1 (SAMPLE_1): \"SAMPLE_1\" is not a count"),
             std::string::npos)
       << twice.err;
+}
+
+// The run records beside the files tell which run and part made each: --reuse stops at
+// a missing, repeated or misordered part, another seed or another data set, naming both
+// values, and reads files without a record with a note.
+TEST_F(Parts, ReuseChecksThePartsAgainstTheirRunRecords) {
+  for (const char* k : {"1", "2", "3"}) {
+    ASSERT_EQ(run({"-n", "300", "-s", "8", "--part", std::string(k) + "/3", meadow, std::string("p") + k}).status, 0);
+  }
+  ASSERT_EQ(run({"-n", "300", "-s", "9", "--part", "2/3", meadow, "other-seed"}).status, 0);
+  dir.write("small.txt", "samples 2\n3 4\nspecies\na 3\nb 4\n");
+  ASSERT_EQ(run({"-n", "300", "-s", "8", "--part", "2/3", "small.txt", "other-data"}).status, 0);
+  const struct {
+    std::vector<std::string> files;
+    std::string message;
+  } refused[] = {
+      {{"p1", "p2"},
+       "the results files are 2 of the 3 parts of their run: give its parts in order, 1/3 to 3/3, each "
+       "once"},
+      {{"p1", "p3", "p2"}, "results file \"p3\" is part 3/3 of its run but comes 2nd: give its parts in order"},
+      {{"p1", "p2", "p2", "p3"}, "results file \"p2\" is part 2/3 of its run but comes 3rd"},
+      {{"p1", "other-seed", "p3"}, "results file \"other-seed\" is of another run than \"p1\": seed 9, not 8"},
+      {{"p1", "other-data", "p3"},
+       "results file \"other-data\" was made from another data set: its run record says "
+       "fnv1a64:"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"-n", "300", "--reuse", "--summary", "-", meadow};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // Without its record a part is read, with a note.
+  std::filesystem::remove(dir.path() / "p2.run.tsv");
+  const ProcessResult noted = testing::run_process(
+      RICHNULL_BATCH_BINARY, {"-n", "300", "--reuse", "--summary", "s.tsv", meadow, "p1", "p2", "p3"}, "", dir.path());
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_NE(noted.err.find("note: results file \"p2\" has no run record beside it; its data set, seed and part could "
+                           "not be checked\n"),
+            std::string::npos)
+      << noted.err;
 }
 
 // Whatever a stopped run left, --resume finishes the very file of an uninterrupted run:
@@ -191,6 +230,75 @@ TEST_F(Parts, ResumeRefusesAFileOfAnotherRunAndLeavesItAlone) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(dir.read("out.txt"), c.contents) << c.message;
   }
+}
+
+// A file that holds fewer rows than a chunk, or no complete row, is checked too: a part
+// after the first has no header to show whose the file is, so its rows must be the
+// beginning of the part's own; anything else (notes, random bytes, another seed's rows)
+// is refused and left as it was.
+TEST_F(Parts, ResumeRefusesAShortFileItCannotProveAndLeavesItAlone) {
+  const std::vector<std::string> part = {"-n", "300", "-s", "5", "--part", "2/2"};
+  std::vector<std::string> make = part;
+  make.insert(make.end(), {meadow, "part.txt"});
+  ASSERT_EQ(run(make).status, 0);
+  const std::string own = dir.read("part.txt");
+  make[3] = "6";
+  ASSERT_EQ(run(make).status, 0);
+  const std::string other_seed = dir.read("part.txt");
+  std::string random_bytes;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1664525U + 1013904223U;
+    random_bytes += static_cast<char>(state >> 24);
+  }
+  const struct {
+    std::string contents;
+    std::string message;
+  } refused[] = {
+      {"notes on the meadow\nto be kept\n", "its last rows are not those of this data file at seed 5"},
+      {random_bytes, "results file \"out.txt\" is not continued"},
+      {head(other_seed, 10), "its last rows are not those of this data file at seed 5"},
+      {"no line break", "holds no complete row to check against this run"},
+  };
+  for (const auto& c : refused) {
+    dir.write("out.txt", c.contents);
+    std::vector<std::string> args = part;
+    args.insert(args.end(), {"--resume", meadow, "out.txt"});
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("out.txt"), c.contents) << c.message;
+  }
+  // Its own first rows, cut anywhere before a chunk's end, are continued.
+  for (const std::int64_t rows : {1, 10, 63}) {
+    dir.write("out.txt", head(own, rows) + "1 2");
+    std::vector<std::string> args = part;
+    args.insert(args.end(), {"--resume", meadow, "out.txt"});
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 0) << rows << ": " << r.err;
+    EXPECT_EQ(dir.read("out.txt"), own) << rows;
+  }
+}
+
+// --resume says where it takes the file up, and counts rows as the readers do: blank
+// lines at the end are none.
+TEST_F(Parts, ResumeSaysWhereItResumesAndPassesOverBlankLinesAtTheEnd) {
+  const std::string whole = single("300", "5");
+  const auto resume = [&](const std::string& contents) {
+    dir.write("out.txt", contents);
+    dir.write("out.txt.run.tsv", dir.read("single.txt.run.tsv"));
+    return testing::run_process(RICHNULL_BATCH_BINARY, {"-n", "300", "-s", "5", "--resume", meadow, "out.txt"}, "",
+                                dir.path());
+  };
+  const std::string report = "seed: 5\n40  species read from file.\ntotal abundance for all species combined is 1143\n";
+  const ProcessResult cut = resume(head(whole, 1 + 130));
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.err, report + "resuming at 129 of 300: results file \"out.txt\" holds 128 iterations of this run\n");
+  EXPECT_EQ(dir.read("out.txt"), whole);
+  const ProcessResult blank = resume(whole + "\n \n");
+  EXPECT_EQ(blank.status, 0) << blank.err;
+  EXPECT_EQ(blank.err, report + "results file \"out.txt\" already holds the 300 iterations of this run\n");
+  EXPECT_EQ(dir.read("out.txt"), whole);
 }
 
 // SIGINT and SIGTERM stop the run after the chunk it is writing: whole chunks only, the

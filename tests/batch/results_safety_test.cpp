@@ -75,8 +75,8 @@ TEST(ResultsSafety, AFailedWriteCutsTheFileBackToItsLastCompleteRow) {
   EXPECT_EQ(cut.back(), '\n');
   EXPECT_LE(cut.size(), 5000U);
   const auto rows = std::count(cut.begin(), cut.end(), '\n') - 1;
-  EXPECT_EQ(r.err, "seed: 3\ncouldn't write output file\nresults file \"out.txt\" holds " + std::to_string(rows) +
-                       " iterations, cut back to its last complete row\n");
+  EXPECT_EQ(r.err, "seed: 3\ncouldn't write output file \"out.txt\": File too large\nresults file \"out.txt\" holds " +
+                       std::to_string(rows) + " iterations, cut back to its last complete row\n");
   ASSERT_EQ(
       testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-n", "1000", "-s", "3", meadow, "full.txt"}, "", dir.path())
           .status,
@@ -92,6 +92,13 @@ TEST(ResultsSafety, ARefusedThreadStopsTheRunBeforeTheResultsFileIsTouched) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
   dir.write("out.txt", "old\n");
   std::filesystem::permissions(dir.path() / "out.txt", std::filesystem::perms(0666));
+  // The program and its data in the test's own folder, which nobody may enter wherever
+  // the clone sits.
+  std::filesystem::copy_file(meadow, dir.path() / "meadow.txt");
+  std::filesystem::permissions(dir.path() / "meadow.txt", std::filesystem::perms(0644));
+  const std::filesystem::path program = dir.path() / "richnull-batch";
+  std::filesystem::copy_file(RICHNULL_BATCH_BINARY, program);
+  std::filesystem::permissions(program, std::filesystem::perms(0755));
   const auto as_nobody_without_threads = [] {
     const uid_t nobody = 65534;
     if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(126);
@@ -102,8 +109,8 @@ TEST(ResultsSafety, ARefusedThreadStopsTheRunBeforeTheResultsFileIsTouched) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
   };
-  const ProcessResult r = testing::run_process(RICHNULL_BATCH_BINARY, {"-q", "-s", "3", meadow, "out.txt"}, "",
-                                               dir.path(), as_nobody_without_threads);
+  const ProcessResult r = testing::run_process(program, {"-q", "-s", "3", "meadow.txt", "out.txt"}, "", dir.path(),
+                                               as_nobody_without_threads);
   ASSERT_NE(r.status, 126) << "cannot become nobody";
   EXPECT_EQ(r.status, 1);
   // As many threads as cores are asked for, so the count depends on the machine.

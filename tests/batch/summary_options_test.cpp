@@ -81,7 +81,7 @@ TEST(SummaryOptions, StopAtAResultsOrObservedFileThatDoesNotFitTheDataFile) {
   const std::string plot = (dir.path() / "no" / "p.svg").string();
   const Outcome unopened = run_with_summary({"-q", "--reuse", "--plot", plot, data, results});
   EXPECT_EQ(unopened.status, 1);
-  EXPECT_EQ(unopened.err, "cannot create plot file \"" + plot + "\"\n");
+  EXPECT_EQ(unopened.err, "cannot create plot file \"" + plot + "\": No such file or directory\n");
 }
 
 TEST(SummaryOptions, RefuseCombinationsThatCannotWork) {

@@ -185,7 +185,7 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
       EXPECT_GT(std::stod(fields[19]), 0.0) << line;  // p_lower_exact
     }
     const std::string svg = dir.read("null.svg");
-    EXPECT_NE(svg.find("<title>T2 (SAMPLE_1): size 7"), std::string::npos) << layout.name;
+    EXPECT_NE(svg.find("<title>T2 (SAMPLE_1), in valley: size 7"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("<title>plateau (GROUP_3): size 3"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("class=\"observed\""), std::string::npos) << layout.name;
   }
@@ -464,6 +464,49 @@ TEST_F(TablePrograms, AGroupNamedLikeASampleNeedsAPlainResultsFile) {
             ".tsv results file needs different names: rename the group, or write a plain results file, whose key "
             "names the columns\n");
   EXPECT_EQ(run(with({"-q", "-s", "1", "-n", "2", "--groups", "self.csv"}, layouts[0].args), {"out.txt"}).status, 0);
+}
+
+// A groups file as R's write.csv writes it without row.names = FALSE: its unnamed first
+// column stops the run with the fix; groups of one sample each, as a column of sample
+// names gives them, are warned of.
+TEST(GroupsFromR, RowNamesStopAndSingleSampleGroupsWarnWithTheFix) {
+  const TempDir dir;
+  const std::string transect = RICHNULL_EXAMPLES "/transect.csv";
+  std::string row_names_file = "\"\",\"plot\",\"habitat\"\n";
+  std::string single = "plot,habitat\n";
+  for (int i = 1; i <= 8; ++i) {
+    const std::string plot = "T0" + std::to_string(i);
+    row_names_file += "\"" + std::to_string(i) + "\",\"" + plot + "\",\"" + (i % 2 == 0 ? "dry" : "wet") + "\"\n";
+    single += plot + ",h" + std::to_string(i) + "\n";
+  }
+  dir.write("rownames.csv", row_names_file);
+  dir.write("single.csv", single);
+  const auto run = [&](const std::string& groups, const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"-s", "1", "-n", "10", "--format", "sites-rows", "--groups", groups};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {transect, "out.txt"});
+    return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
+  };
+  const ProcessResult row_names = run("rownames.csv", {});
+  EXPECT_EQ(row_names.status, 1);
+  EXPECT_EQ(row_names.err,
+            "seed: 1\ngroups file \"rownames.csv\", line 1: its first column has no name, as R's row "
+            "names have none; write the file with write.csv(groups, \"rownames.csv\", row.names = "
+            "FALSE), or name the columns to read with --group-columns\n");
+  EXPECT_FALSE(dir.exists("out.txt"));
+  // Columns named on the command line are read as asked.
+  const ProcessResult chosen = run("rownames.csv", {"-q", "--group-columns", "plot,habitat"});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  const ProcessResult one_each = run("single.csv", {"-q"});
+  EXPECT_EQ(one_each.status, 0) << one_each.err;
+  const ProcessResult warned = run("single.csv", {});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_NE(
+      warned.err.find("warning: every group of groups file \"single.csv\" holds a single sample; if its group "
+                      "column holds the samples' names (R's row names, written by write.csv without row.names = "
+                      "FALSE), write it again with row.names = FALSE or choose the columns with --group-columns\n"),
+      std::string::npos)
+      << warned.err;
 }
 
 }  // namespace

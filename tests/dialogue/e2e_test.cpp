@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -199,6 +201,23 @@ TEST(EndToEnd, Binary) {
   EXPECT_EQ(devfull.out, prompts + report(1, 2));
   EXPECT_EQ(devfull.err, "couldn't write output file\n");
   EXPECT_EQ(devfull.status, 1);
+}
+
+// A disk that fills mid-row, as a file-size limit gives it: the file is cut back to its
+// last whole row before the message, which, with the status, stays the same.
+TEST(EndToEnd, AFailedAppendLeavesOnlyWholeRows) {
+  const testing::TempDir dir;
+  dir.write("data.txt", pairdata);
+  const auto limit_file_size = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{5000, 5000};
+    setrlimit(RLIMIT_FSIZE, &size);
+  };
+  const auto r = testing::run_process(RICHNULL_BINARY, {}, "data.txt\nout.txt\n", dir.path(), limit_file_size);
+  EXPECT_EQ(r.err, "couldn't write output file\n");
+  EXPECT_EQ(r.status, 1);
+  // 27 bytes of header and 710 rows of 7 fit in 5000 bytes; the 711th would not.
+  EXPECT_EQ(dir.read("out.txt"), "SAMPLE_1 SAMPLE_2 GROUP_1 \n" + repeated("1 1 1 \n", 710));
 }
 
 }  // namespace

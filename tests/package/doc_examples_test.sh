@@ -57,11 +57,11 @@ for block in "$work"/blocks/*; do
 done
 [ "$count" -gt 0 ] || { echo "FAIL: no marked examples found" >&2; exit 1; }
 
-# The runtime table is quoted alike wherever it stands: the same rows in the README and
-# in richnull(1).
-rows='^\| `examples/[a-z]+\.txt` \| [0-9]'
-readme_rows=$(grep -E "$rows" "$source/README.md")
-page_rows=$(grep -E "$rows" "$source/doc/richnull.1")
+# The runtime table is quoted alike wherever it stands: the same rows in the README's
+# Markdown and in richnull(1)'s tbl table.
+readme_rows=$(grep -E '^\| `examples/[a-z]+\.txt` \| [0-9]' "$source/README.md" |
+  sed -E -e 's/^\| `examples\/([^`]*)` \| /\1@/' -e 's/ \| /@/g' -e 's/ \|$//')
+page_rows=$(grep -E '^[a-z]+\.txt@[0-9]' "$source/doc/richnull.1")
 if [ -z "$readme_rows" ] || [ "$readme_rows" != "$page_rows" ]; then
   echo "FAIL: the runtime tables of README.md and doc/richnull.1 differ:" >&2
   diff <(echo "$readme_rows") <(echo "$page_rows") >&2

@@ -17,7 +17,9 @@ fail() {
   exit 1
 }
 
-recipe=$(grep -m 1 '^seq [0-9]* | parallel richnull-batch ' "$source/README.md") || fail "no recipe in README.md"
+recipe=$(grep -m 1 '^seq [0-9]* | parallel .* richnull-batch ' "$source/README.md") || fail "no recipe in README.md"
+# As many parts at a time as cores, each on one thread: never more threads than cores.
+[[ $recipe == *'parallel -j "$(nproc)" '*' -j 1 '* ]] || fail "the recipe does not bound its threads: $recipe"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ln -s "$source/examples" "$work/examples"
@@ -26,7 +28,7 @@ PATH=$(dirname "$batch"):$PATH timeout 120 bash -c "$recipe" >recipe.out 2>&1 ||
 
 # The recipe's own run, in one piece.
 parts=$(sed -n 's/^seq \([0-9]*\) .*/\1/p' <<<"$recipe")
-args=$(sed -n 's/.*parallel richnull-batch \(.*\) --part .*/\1/p' <<<"$recipe")
+args=$(sed -n 's/.* richnull-batch \(.*\) --part .*/\1/p' <<<"$recipe")
 # shellcheck disable=SC2086 # the recipe's options are words
 "$batch" $args examples/meadow.txt single.txt 2>/dev/null
 cmp single.txt null.txt || fail "the $parts parts joined differ from a single run"

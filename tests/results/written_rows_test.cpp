@@ -29,6 +29,9 @@ TEST(WrittenRows, CountsCompleteRowsInWholeBlocksAndDropsARowCutShort) {
       {"SAMPLE_1 \n1 \n2", {1, 10, "", 13, "1 \n", true}},
       {"SAMPLE_1 \n1 \n2 \n", {2, 16, "1 \n2 \n", 16, "", true}},
       {"SAMPLE_1 \n1 \n2 \n3 \n4 \n5 \n", {5, 22, "3 \n4 \n", 25, "5 \n", true}},
+      // Blank lines at the end are no rows, as for the readers; amid rows they are.
+      {"SAMPLE_1 \n1 \n \n\n", {1, 10, "", 13, "1 \n", true}},
+      {"SAMPLE_1 \n1 \n\n2 \n", {3, 14, "1 \n\n", 17, "2 \n", true}},
   };
   for (const Case& c : cases) {
     const WrittenRows found = read(c.text, header);
@@ -38,6 +41,7 @@ TEST(WrittenRows, CountsCompleteRowsInWholeBlocksAndDropsARowCutShort) {
     EXPECT_EQ(found.bytes, c.expected.bytes) << c.text;
     EXPECT_EQ(found.rows_after_blocks, c.expected.rows_after_blocks) << c.text;
     EXPECT_EQ(found.header_complete, c.expected.header_complete) << c.text;
+    EXPECT_EQ(found.file_bytes, static_cast<std::int64_t>(c.text.size())) << c.text;
   }
   // Without a header, as a part after the first: every line is a row.
   EXPECT_EQ(read("SAMPLE_1 \n1 \n2 \n", "").rows, 3);

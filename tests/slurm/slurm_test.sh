@@ -2,8 +2,10 @@
 # Runs scripts/slurm/richnull-array.sh on a real single-node Slurm cluster started for the
 # test (tests/slurm/cluster.sh): four parts of a run on examples/meadow.txt, joined and
 # summarised, must give the same results and summary as one richnull-batch run at the
-# same seed, also when one part was cut short and the command run again; shares that
-# cannot be made and a submission that sbatch refuses must fail with a message.
+# same seed, also when one part was cut short and the command run again; so must a table
+# with groups into a .csv results file, and the classic method with a seed it draws
+# itself; shares that cannot be made, options and inputs richnull-batch refuses, and a
+# submission that sbatch refuses must fail with a message before any job is left.
 # Usage: slurm_test.sh RICHNULL_BATCH SOURCE_DIR
 set -euo pipefail
 batch=$1
@@ -115,4 +117,57 @@ fi
 grep -q "sbatch could not submit" <<<"$refused" || fail "no clear message for a refused submission: $refused"
 [ -z "$(timeout 10 squeue -h -o %i)" ] || fail "jobs left after a refused submission: $(squeue)"
 
-echo "PASS: four parts on the cluster, and again after a part was cut short, give the single run's results and summary"
+# A table with its groups into a .csv results file, with a memory budget: every table
+# option and the budget reach the tasks and the join, the parts are .csv files, and the
+# joined file and its summary are those of one run.
+table=(--format sites-rows --groups "$source/examples/transect-habitats.csv")
+submitted=$("$source/scripts/slurm/richnull-array.sh" -p 2 -n 600 -s 77 --memory 64M "${table[@]}" --batch "$batch" \
+  --summary "$out/transect.tsv" "$source/examples/transect.csv" "$out/transect.csv") ||
+  fail "richnull-array.sh failed on a table: $submitted"
+wait_completed "$(sed -n 's/^array job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+wait_completed "$(sed -n 's/^join job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+for k in 1 2; do
+  [ -s "$out/transect.csv.parts/part-$k.csv" ] || fail "part $k of the table is not a .csv file"
+  grep -qx "memory	67108864" "$out/transect.csv.parts/part-$k.csv.run.tsv" || fail "part $k did not get --memory"
+done
+"$batch" -q -n 600 -s 77 --memory 64M "${table[@]}" --summary "$work/transect.tsv" \
+  "$source/examples/transect.csv" "$work/transect.csv" 2>/dev/null
+cmp "$work/transect.csv" "$out/transect.csv" || fail "the joined table parts differ from a single run"
+cmp "$work/transect.tsv" "$out/transect.tsv" || fail "the table's summary differs from a single run's"
+grep -qx "part	1/1" "$out/transect.csv.run.tsv" || fail "the joined file has no run record of the whole run"
+
+# The classic method without a seed: the seed drawn is one it takes, every time.
+for attempt in 1 2 3; do
+  submitted=$("$source/scripts/slurm/richnull-array.sh" -p 1 -n 100 -m classic --batch "$batch" \
+    "$source/examples/meadow.txt" "$out/classic.txt") || fail "richnull-array.sh -m classic failed: $submitted"
+  seed=$(sed -n 's/^seed: //p' <<<"$submitted")
+  [[ $seed =~ ^-[0-9]+$ && $seed -ge -2147483647 ]] || fail "a classic seed out of range: $seed"
+  wait_completed "$(sed -n 's/^array job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+  wait_completed "$(sed -n 's/^join job: \([0-9]*\).*/\1/p' <<<"$submitted")"
+  "$batch" -q -n 100 -s "$seed" -m classic "$source/examples/meadow.txt" "$work/classic.txt" 2>/dev/null
+  cmp "$work/classic.txt" "$out/classic.txt" || fail "the classic run $attempt differs from a single run"
+  rm -rf "$out/classic.txt.parts"
+done
+
+# Seeds, options and inputs that richnull-batch refuses are refused before anything is
+# submitted: status 2 for usage, 1 for an input, and richnull-batch's own message.
+while IFS='|' read -r expected words message; do
+  # shellcheck disable=SC2086 # the options are words
+  if refused=$("$source/scripts/slurm/richnull-array.sh" $words --batch "$batch" "$work/refused.txt" 2>&1); then
+    fail "richnull-array.sh accepted $words"
+  else
+    status=$?
+  fi
+  [ "$status" -eq "$expected" ] || fail "richnull-array.sh $words: status $status, not $expected: $refused"
+  grep -qF -- "$message" <<<"$refused" || fail "richnull-array.sh $words: no \"$message\" in: $refused"
+done <<REFUSED
+2|-s x $source/examples/meadow.txt|--seed takes a whole number
+2|-p 1 -m classic -s 5 $source/examples/meadow.txt|--seed
+2|--format site-rows $source/examples/transect.csv|--format
+2|--memory lots $source/examples/meadow.txt|--memory
+1|--format sites-rows --groups $source/examples/meadow.txt $source/examples/transect.csv|groups file
+1|$source/examples/transect.csv|does not start like a plain data file
+REFUSED
+[ -z "$(timeout 10 squeue -h -o %i)" ] || fail "jobs left after refused runs: $(squeue)"
+
+echo "PASS: parts on the cluster (four, again after a part was cut short, a table into .csv, classic) give the single run's results and summary"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "results/richness_files.h"
+#include "summary/plot_style.h"
 #include "support/random_data.h"
 #include "support/subprocess.h"
 #include "support/summary_fixture.h"
@@ -172,6 +173,90 @@ TEST(SvgPlot, RendersWithRsvgConvert) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read("plot.png").substr(0, 4), "\x89PNG");
   }
+}
+
+// Names as the user's files give them, control bytes and all: the picture shows them
+// with U+FFFD for what is no character, and stays a document that a renderer reads.
+TEST(SvgPlot, NamesThatAreNotTextLeaveThePictureWellFormed) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"plot\x1b[31m1", "plot\xEF\xBF\xBD[31m1"},            // a terminal's escape sequence
+      {"caf\xE9", "caf\xEF\xBF\xBD"},                        // Latin-1, not UTF-8
+      {"caf\xC3\xA9 & <b>", "caf\xC3\xA9 &amp; &lt;b&gt;"},  // UTF-8 as it is, markup escaped
+      {"tab\there", "tab\xEF\xBF\xBDhere"},
+      // A C1 control, one character; a surrogate, no UTF-8, byte by byte.
+      {"\xC2\x85next\xED\xA0\x80", "\xEF\xBF\xBDnext\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF0\x9F\x8C\xB3 tree", "\xF0\x9F\x8C\xB3 tree"},
+  };
+  for (const auto& n : names) EXPECT_EQ(svg_text(n.name), n.shown) << n.name;
+
+  const DataSet data = testing::dataset(testing::two_samples);
+  std::vector<RichnessColumn> columns = richness_columns(data);
+  columns[0].label = names[0].name;
+  columns[1].label = names[1].name;
+  columns[2].label = names[4].name;
+  columns[0].group = columns[1].group = names[4].name;
+  std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n2 1 3 \n1 2 3 \n");
+  const ResultsTally tally = read_results(results, "r.txt", columns, 3);
+  ExpectedRichness exact(data.abund);
+  std::ostringstream out;
+  write_plot(out, summarize(columns, tally, exact, nullptr), exact);
+  const XmlElement svg = testing::parsexml(out.str());
+  const std::vector<const XmlElement*> rows = svg.find("text", "label");
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0]->text.find('\x1b'), std::string::npos);
+  const std::string renderer = "/usr/bin/rsvg-convert";
+  if (!std::filesystem::exists(renderer)) GTEST_SKIP() << renderer << " is missing: install librsvg2-bin";
+  const testing::TempDir dir;
+  dir.write("plot.svg", out.str());
+  const testing::ProcessResult r =
+      testing::run_process("/usr/bin/timeout", {"60", renderer, "-o", "plot.png", "plot.svg"}, "", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// Sizes that span more than a decade get a logarithmic size axis between the powers of
+// ten around them, with the smallest and the largest column at its ends' decades; sizes
+// within a decade keep the linear axis from 0. Each forest row names its sample's group.
+TEST(SvgPlot, TheSizeAxisIsLogarithmicBeyondADecadeAndRowsNameTheirGroup) {
+  DataSet data;
+  data.actsites = 2;
+  data.tmpfill = {10, 1000};
+  data.totind2 = data.totind = 1010;
+  data.groups = 1;
+  data.sitegroup = {2};
+  data.actspp = 2;
+  data.name = {{"a"}, {"b"}};
+  data.abund = {1000, 10};
+  std::vector<RichnessColumn> columns = named_columns(data, {"small", "large"}, {"wet"});
+  std::istringstream results("SAMPLE_1 SAMPLE_2 GROUP_1 \n1 2 2 \n2 2 2 \n");
+  const ResultsTally tally = read_results(results, "r.txt", columns, 2);
+  ExpectedRichness exact(data.abund);
+  std::ostringstream out;
+  write_plot(out, summarize(columns, tally, exact, nullptr), exact);
+  const XmlElement svg = testing::parsexml(out.str());
+  std::vector<std::string> ticks;
+  for (const XmlElement* tick : svg.find("g", "ticklabels")[0]->find("text")) {
+    if (tick->attributes.at("text-anchor") == "middle") ticks.push_back(tick->text);
+  }
+  EXPECT_EQ(ticks, (std::vector<std::string>{"10", "20", "50", "100", "200", "500", "1000", "2000", "5000", "10000"}));
+  const std::vector<const XmlElement*> marks = svg.find("line", "median");
+  const auto x_of = [](const XmlElement* median) {
+    return (std::stod(median->attributes.at("x1")) + std::stod(median->attributes.at("x2"))) / 2.0;
+  };
+  // Decades are equally wide: 10 at the start, 1000 two thirds along, 1010 just after.
+  const double start = x_of(marks[0]);
+  const double two_decades = x_of(marks[1]) - start;
+  EXPECT_NEAR(two_decades, 2.0 / 3.0 * (980.0 - 80.0 - 270.0), 0.2);
+  EXPECT_NE(svg.find("g", "axislabels")[0]->find("text")[0]->text.find("logarithmic"), std::string::npos);
+  std::vector<std::string> labels;
+  for (const XmlElement* label : svg.find("text", "label")) labels.push_back(label->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"small \xC2\xB7 wet (10)", "large \xC2\xB7 wet (1000)", "wet (1010)"}));
+  // Within a decade the axis is linear from 0.
+  const XmlElement linear = testing::parsexml(plot(false));
+  EXPECT_EQ(linear.find("g", "ticklabels")[0]->find("text")[0]->text, "0");
 }
 
 TEST(XmlTree, TellsMalformedDocumentsApart) {
