@@ -30,8 +30,32 @@ echo "built $(basename "$tarball")"
 mkdir -p "$work/repo/src/contrib"
 : >"$work/repo/src/contrib/PACKAGES"
 printf 'options(repos = c(CRAN = "file://%s/repo"))\n' "$work" >"$work/Rprofile.site"
+# The generator's headers come with the package: they must be those the command line is
+# built with, and the package must build without the system's. When this shell may make
+# a mount namespace of its own (as root, or through a user namespace), the check runs in
+# one where each system copy is covered by a header that stops the compiler.
+hide=()
+for header in "$root"/r/src/pcg/*.hpp; do
+  system_header=/usr/include/$(basename "$header")
+  [ -f "$system_header" ] || continue
+  cmp -s "$header" "$system_header" ||
+    { echo "FAIL: r/src/pcg/$(basename "$header") differs from $system_header" >&2; exit 1; }
+  hide+=("$system_header")
+done
+printf '#error "the system'"'"'s pcg-cpp header was used instead of the package'"'"'s"\n' >"$work/hidden.hpp"
+isolate=()
+namespace=(unshare --mount)
+[ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
+if [ ${#hide[@]} -gt 0 ] && "${namespace[@]}" true 2>/dev/null; then
+  isolate=("${namespace[@]}" sh -c
+    'for h in "$@"; do shift; [ "$h" = -- ] && break; mount --bind "$0" "$h" || exit 1; done; exec "$@"'
+    "$work/hidden.hpp" "${hide[@]}" --)
+  echo "checking with the system's pcg-cpp headers hidden: ${hide[*]}"
+else
+  echo "NOTE: no mount namespace here: the check runs with the system's pcg-cpp headers in reach"
+fi
 status=0
-(cd "$work" && env MAKEFLAGS=-j2 RICHNULL_BATCH_BINARY="$batch" R_PROFILE="$work/Rprofile.site" \
+(cd "$work" && "${isolate[@]}" env MAKEFLAGS=-j2 RICHNULL_BATCH_BINARY="$batch" R_PROFILE="$work/Rprofile.site" \
   _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_USE_ASPELL_=false \
   _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false _R_CHECK_TESTS_NLINES_=0 \
   R CMD check --no-manual --as-cran "$tarball" >"$work/check.log" 2>&1) || status=$?
