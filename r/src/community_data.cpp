@@ -16,19 +16,7 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 DataSet community_data(const int* counts, std::int32_t sites, const std::vector<std::string>& species,
                        const std::vector<std::int32_t>& group_sizes) {
-  using Problem = RunError::Problem;
   const auto species_count = static_cast<std::int32_t>(species.size());
-  // The limits of the data file reader: the same table gives the same answer either way.
-  if (sites > interactive_limits.samples) {
-    throw RunError(Problem::sample_count, "comm has " + std::to_string(sites) + " sites (rows); at most " +
-                                              std::to_string(interactive_limits.samples) + " can be placed");
-  }
-  if (species_count > interactive_limits.species) {
-    throw RunError(Problem::species_abundance, "comm has " + std::to_string(species_count) +
-                                                   " species (columns); at most " +
-                                                   std::to_string(interactive_limits.species) + " can be placed");
-  }
-
   std::vector<std::int64_t> site_totals(at(sites), 0);
   std::vector<std::int64_t> species_totals(at(species_count), 0);
   std::int64_t total = 0;
@@ -41,10 +29,13 @@ DataSet community_data(const int* counts, std::int32_t sites, const std::vector<
       total += count;
     }
   }
-  if (total > interactive_limits.individuals) {
-    throw RunError(Problem::too_many_individuals, "comm holds " + std::to_string(total) + " individuals; at most " +
-                                                      std::to_string(interactive_limits.individuals) +
-                                                      " can be placed");
+  // Sites and species are within 32 bits as R's dimensions are; the individuals are
+  // richnull-batch's limit.
+  if (total > batch_limits.individuals) {
+    throw RunError(RunError::Problem::too_many_individuals, "comm holds " + std::to_string(total) +
+                                                                " individuals; at most " +
+                                                                std::to_string(batch_limits.individuals) +
+                                                                " can be placed");
   }
 
   DataSet data;
@@ -60,6 +51,17 @@ DataSet community_data(const int* counts, std::int32_t sites, const std::vector<
   }
   data.totind = total;
   return data;
+}
+
+void check_classic_table(const DataSet& data) {
+  const auto refuse = [](const std::string& what, std::int64_t has, std::int64_t most) {
+    throw RunError(RunError::Problem::classic_limits,
+                   "comm has " + std::to_string(has) + " " + what + "; the classic method places at most " +
+                       std::to_string(most) + ", as richnull does: method = \"fast\" takes it");
+  };
+  if (data.actsites > interactive_limits.samples) refuse("sites (rows)", data.actsites, interactive_limits.samples);
+  if (data.actspp > interactive_limits.species) refuse("species (columns)", data.actspp, interactive_limits.species);
+  if (data.totind > interactive_limits.individuals) refuse("individuals", data.totind, interactive_limits.individuals);
 }
 
 }  // namespace richnull::r

@@ -19,9 +19,7 @@ test_that("unusable cells stop with an error naming the first one row by row, it
          "comm, column 2 (\"habitat\") is of class character: comm must hold counts of individuals only"),
     list(data.frame(A = 1:2, B = factor(c("x", "y"))), "comm, column 2 (\"B\") is of class factor"),
     list(matrix(c("1", "2"), 1), "comm must be a numeric matrix or a data frame of counts of individuals"),
-    list(small_comm[0, ], "comm has no sites (rows)"),
-    list(matrix(1L, nrow = 701, ncol = 2), "comm has 701 sites (rows); at most 700 can be placed"),
-    list(matrix(3000000L, nrow = 3, ncol = 1), "comm holds 9000000 individuals; at most 8333333 can be placed")
+    list(small_comm[0, ], "comm has no sites (rows)")
   )
   for (case in cases) {
     for (f in list(null_richness, richness_summary)) {
@@ -55,4 +53,22 @@ test_that("errors name the user's call, and bad arguments say what they take", {
     expect_identical(conditionCall(e), case[[1]])
   }
   expect_error(null_richness(small_comm, method = "quick"), "should be one of")
+})
+
+test_that("the fast method takes tables beyond richnull's limits, the classic method refuses them naming the fast one", {
+  cases <- list(
+    list(matrix(1L, nrow = 701, ncol = 2), "comm has 701 sites (rows)"),
+    list(matrix(1L, nrow = 2, ncol = 6001), "comm has 6001 species (columns)"),
+    list(matrix(3000000L, nrow = 3, ncol = 1), "comm has 9000000 individuals")
+  )
+  most <- c(700, 6000, 8333333)
+  for (i in seq_along(cases)) {
+    comm <- cases[[i]][[1]]
+    e <- error_of(null_richness(comm, iterations = 2, seed = -1, method = "classic"))
+    expect_identical(conditionMessage(e), sprintf(paste0("%s; the classic method places at most %d, as richnull does: ",
+                                                         "method = \"fast\" takes it"), cases[[i]][[2]], most[i]))
+    null <- null_richness(comm, iterations = 2, seed = 1)
+    expect_identical(dim(null), c(2L, nrow(comm)))
+    expect_true(all(null >= 1 & t(t(null) <= pmin(rowSums(comm), ncol(comm)))))
+  }
 })
