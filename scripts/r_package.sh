@@ -5,7 +5,7 @@
 # src/sampling and src/summary, each header bringing its .cpp along, and the objects of
 # the copied sources are written into src/Makevars.in (configure makes src/Makevars).
 # Usage: scripts/r_package.sh OUT_DIR     -> OUT_DIR/richnull/ and OUT_DIR/richnull_VERSION.tar.gz
-# Needs R with Rcpp (scripts/setup.sh installs them).
+# Needs R with Rcpp, knitr and markdown (scripts/setup.sh installs them).
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,7 +49,8 @@ done
 objects=$(printf '%s\n' "${glue_objects[@]}" "${core_objects[@]}" | sort | tr '\n' ' ')
 sed "s|@objects@|${objects% }|" "$root/r/src/Makevars.in" >"$pkg/src/Makevars.in"
 
-(cd "$out" && R CMD build --no-build-vignettes --no-manual richnull >"$out/build.log" 2>&1) ||
+# The vignette is built here, which installs the package into a temporary library.
+(cd "$out" && MAKEFLAGS=${MAKEFLAGS:--j2} R CMD build --no-manual richnull >"$out/build.log" 2>&1) ||
   { cat "$out/build.log" >&2; exit 1; }
 version=$(sed -n 's/^Version: *//p' "$pkg/DESCRIPTION")
 echo "$out/richnull_$version.tar.gz"

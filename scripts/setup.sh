@@ -6,9 +6,11 @@ packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt
 # Installed without their recommendations, which would bring in dozens of packages the
 # tests never use: for a run split into parts, the Slurm job array on a cluster the test
 # starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
-# testthat and vegan for its tests, and checkbashisms (devscripts), with which R CMD check
-# reads the package's configure script.
-lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts)
+# testthat, vegan, phyloseq and Matrix for its tests, knitr and markdown for its vignette,
+# and checkbashisms (devscripts), with which R CMD check reads the package's configure
+# script.
+lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan
+  r-bioc-phyloseq r-cran-matrix r-cran-knitr r-cran-markdown devscripts)
 
 missing_of() {
   local p

@@ -18,7 +18,7 @@ test_that("unusable cells stop with an error naming the first one row by row, it
     list(data.frame(A = 1:3, habitat = c("wet", "dry", "wet"), B = 3:1),
          "comm, column 2 (\"habitat\") is of class character: comm must hold counts of individuals only"),
     list(data.frame(A = 1:2, B = factor(c("x", "y"))), "comm, column 2 (\"B\") is of class factor"),
-    list(matrix(c("1", "2"), 1), "comm must be a numeric matrix or a data frame of counts of individuals"),
+    list(matrix(c("1", "2"), 1), "comm must be a numeric matrix, a data frame of counts of individuals, a sparse Matrix"),
     list(small_comm[0, ], "comm has no sites (rows)")
   )
   for (case in cases) {
@@ -31,6 +31,9 @@ test_that("unusable cells stop with an error naming the first one row by row, it
 })
 
 test_that("errors name the user's call, and bad arguments say what they take", {
+  seeds <- "seed must be one whole number from %s, given as a number (exact up to 2^53) or as text of its digits"
+  fast_seeds <- sprintf(seeds, "0 to 18446744073709551615")
+  classic_seeds <- sprintf(seeds, "-2147483647 to -1")
   cases <- list(
     list(quote(null_richness(small_comm, groups = c("a", "b"))),
          "groups has 2 entries but comm has 6 sites (rows): give one group per site, NA for a site in no group"),
@@ -38,9 +41,12 @@ test_that("errors name the user's call, and bad arguments say what they take", {
          "groups must be a vector or factor with one entry per site (row of comm)"),
     list(quote(null_richness(small_comm, iterations = 0)), "iterations must be one whole number from 1 to 2147483647"),
     list(quote(null_richness(small_comm, iterations = 2.5)), "iterations must be one whole number from 1 to 2147483647"),
-    list(quote(null_richness(small_comm, seed = -1)), "seed must be one whole number from 0 to 9007199254740992"),
-    list(quote(null_richness(small_comm, seed = 0, method = "classic")),
-         "seed must be one whole number from -2147483647 to -1"),
+    list(quote(null_richness(small_comm, seed = -1)), fast_seeds),
+    list(quote(null_richness(small_comm, seed = "18446744073709551616")), fast_seeds),
+    list(quote(null_richness(small_comm, seed = "007")), fast_seeds),
+    list(quote(null_richness(small_comm, seed = 2^53 + 2)), fast_seeds),
+    list(quote(null_richness(small_comm, seed = 0, method = "classic")), classic_seeds),
+    list(quote(null_richness(small_comm, seed = "-2147483648", method = "classic")), classic_seeds),
     list(quote(null_richness(small_comm, threads = 0)), "threads must be one whole number from 1 to 1024"),
     list(quote(expected_richness(small_comm, size = 49)),
          "size must hold whole numbers of individuals from 0 to 48, the individuals in comm"),
