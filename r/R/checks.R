@@ -3,15 +3,14 @@
 stop_input <- function(message, call) stop(simpleError(message, call))
 
 # The groups of the sites. The engine takes them in the order of their first appearance
-# among the sites, as richnull-batch does, each group's sites in table order and the
-# ungrouped last; labels and index (one per site, NA for none) are in that order. shown
-# is the order the results show the groups in: a factor's levels, otherwise the engine's.
+# among the sites, as richnull-batch does; labels and index (one per site, NA for none)
+# are in that order. shown is the order the results show the groups in: a factor's
+# levels, otherwise the engine's.
 # NA, and a factor's NA level, mean no group.
 site_groups <- function(groups, sites, call) {
   n <- length(sites)
   if (is.null(groups)) {
-    return(list(labels = character(), index = rep(NA_integer_, n), order = seq_len(n), sizes = integer(),
-                shown = integer()))
+    return(list(labels = character(), index = rep(NA_integer_, n), shown = integer()))
   }
   if (!is.atomic(groups) || !is.null(dim(groups))) {
     stop_input("groups must be a vector or factor with one entry per site (row of comm)", call)
@@ -26,8 +25,7 @@ site_groups <- function(groups, sites, call) {
   labels <- unique(named[!is.na(named)])
   index <- match(named, labels)
   shown <- if (is.factor(groups)) match(levels(f), labels) else seq_along(labels)
-  list(labels = labels, index = index, order = order(index, na.last = TRUE),
-       sizes = tabulate(index, length(labels)), shown = shown)
+  list(labels = labels, index = index, shown = shown)
 }
 
 # A whole number from low to high, as a double.

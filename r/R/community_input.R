@@ -136,3 +136,14 @@ table_margins <- function(counts, index, labels) {
        group_sizes = if (length(labels)) as.vector(row_sums(group_counts)) else numeric(),
        group_richness = if (length(labels)) as.integer(as.vector(row_sums(group_counts > 0))) else integer())
 }
+
+# The cells of a dense or sparse table that hold individuals, as the engine takes them:
+# site and species indexes from 0, and the counts.
+table_cells <- function(counts) {
+  if (is.matrix(counts)) {
+    filled <- which(counts != 0)
+    return(list(sites = as.integer((filled - 1) %% nrow(counts)), species = as.integer((filled - 1) %/% nrow(counts)),
+                counts = as.double(counts[filled])))
+  }
+  list(sites = counts@i, species = rep(seq_len(ncol(counts)) - 1L, diff(counts@p)), counts = counts@x)
+}

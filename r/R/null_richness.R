@@ -8,18 +8,20 @@ null_richness <- function(comm, groups = NULL, iterations = 10000, seed = NULL,
   seed <- if (is.null(seed)) draw_seed(method) else seed_text(seed, method, call)
   threads <- thread_count(threads, call)
   margins <- table_margins(table$counts, grouping$index, grouping$labels)
+  cells <- table_cells(table$counts)
 
   bar <- if (interactive()) progress_bar(iterations) else NULL
   if (!is.null(bar)) on.exit(bar$close())
-  null <- engine_call(place_richness(margins$site_sizes[grouping$order], margins$abund, table$species,
-                                     grouping$sizes, iterations, seed, method == "classic", threads,
-                                     if (is.null(bar)) NULL else bar$update), call)
+  group_of <- ifelse(is.na(grouping$index), -1L, grouping$index - 1L)
+  null <- engine_call(place_richness(length(table$sites), length(table$species), cells$sites, cells$species,
+                                     cells$counts, group_of, length(grouping$labels), iterations, seed,
+                                     method == "classic", threads, if (is.null(bar)) NULL else bar$update), call)
 
-  # The engine's columns are its sites, then its groups: back to the user's site order,
-  # the groups in the order they are shown.
+  # The engine's columns are the sites, then the groups in its order: those in the order
+  # they are shown.
   sites <- length(table$sites)
   shown <- grouping$shown
-  null <- null[, c(match(seq_len(sites), grouping$order), sites + shown), drop = FALSE]
+  null <- null[, c(seq_len(sites), sites + shown), drop = FALSE]
   dimnames(null) <- list(NULL, c(table$sites, grouping$labels[shown]))
   structure(null, class = "richnull_null", seed = seed, method = method,
             kind = rep(c("sample", "group"), c(sites, length(shown))),

@@ -1,36 +1,42 @@
-// The placements behind null_richness(): the engine's own entry points, as richnull-batch
-// calls them, with the rows read back into an R matrix.
+// The placements behind null_richness(): the bindings' entry point, which writes the
+// rows straight into R's integer matrix.
 #include <Rcpp.h>
 
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "community_data.h"
+#include "binding/binding.h"
+#include "classic_limits.h"
 #include "data/run_error.h"
 #include "memory_budget.h"
-#include "row_text.h"
 #include "run_monitor.h"
 #include "sampling/fast_plan.h"
-#include "sampling/methods.h"
 
 namespace {
 
 using namespace richnull;
 
-// The fast method's strategy and threads, planned as richnull-batch plans them by
-// default.
-sampling::FastPlan fast_plan(const DataSet& data, std::int64_t budget, int threads) {
+// Names for the entry point, which wants them distinct and not empty: R's names may be
+// neither, and R keeps them itself.
+std::vector<std::string> numbered(std::int64_t count) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 1; i <= count; ++i) names.push_back(std::to_string(i));
+  return names;
+}
+
+// The fast method's working tables must fit a quarter of the memory, the budget within
+// which richnull-batch plans its strategy and threads by default.
+void check_fast_memory(const DataSet& data, std::int64_t budget) {
   const std::int64_t one_thread = sampling::fast_thread_bytes(data, sampling::Strategy::sequential);
-  if (one_thread > budget) {
-    throw RunError(RunError::Problem::memory_budget, "the fast method needs " + sampling::byte_count(one_thread) +
-                                                         " for the working tables of one thread, more than a "
-                                                         "quarter of the memory, " +
-                                                         sampling::byte_count(budget));
-  }
-  return sampling::plan_fast_run(data, budget, threads);
+  if (one_thread <= budget) return;
+  throw RunError(RunError::Problem::memory_budget, "the fast method needs " + sampling::byte_count(one_thread) +
+                                                       " for the working tables of one thread, more than a quarter "
+                                                       "of the memory, " +
+                                                       sampling::byte_count(budget));
 }
 
 // R's integer matrix of the rows is made only when it fits the same quarter of the
@@ -55,43 +61,37 @@ Number seed_number(const std::string& text) {
 
 }  // namespace
 
-// site_sizes: the individuals of each site, the sites ordered group by group; abund: of
-// each species. The result has one row per iteration and one column per site, then per
-// group, in that order. The seed is the decimal text that R has checked against the
-// method's range.
+// The table by its cells: counts[k] individuals of species cell_species[k] in site
+// cell_sites[k] (indexes from 0, checked by R); group_of: the group of each site, an
+// index from 0 in the order the engine takes the groups, or -1 for none. The result has
+// one row per iteration and one column per site, in table order, then per group. The seed
+// is the decimal text that R has checked against the method's range.
 // [[Rcpp::export]]
-Rcpp::IntegerMatrix place_richness(std::vector<double> site_sizes, std::vector<double> abund,
-                                   std::vector<std::string> species, std::vector<int> group_sizes, int iterations,
-                                   std::string seed, bool classic, int threads,
+Rcpp::IntegerMatrix place_richness(int sites, int species, std::vector<int> cell_sites, std::vector<int> cell_species,
+                                   std::vector<double> counts, std::vector<int> group_of, int groups,
+                                   int iterations, std::string seed, bool classic, int threads,
                                    Rcpp::Nullable<Rcpp::Function> progress) {
-  const DataSet data = r::community_data(site_sizes, abund, species, group_sizes);
+  const binding::TableCells cells{numbered(sites), numbered(species), std::span<const std::int32_t>(cell_sites),
+                                  std::span<const std::int32_t>(cell_species), std::span<const double>(counts)};
+  const binding::Community community(cells, binding::SampleGrouping{numbered(groups), group_of});
   const std::int64_t budget = r::memory_budget();
-  sampling::RunRequest request;
-  request.method = classic ? sampling::Method::classic : sampling::Method::fast;
+  sampling::Seed start;
   if (classic) {
-    r::check_classic_table(data);
-    request.seed.classic = seed_number<std::int32_t>(seed);
-    request.threads = 1;
+    r::check_classic_table(community.data());
+    start.classic = seed_number<std::int32_t>(seed);
   } else {
-    const sampling::FastPlan plan = fast_plan(data, budget, threads);
-    request.seed.fast = seed_number<std::uint64_t>(seed);
-    request.strategy = plan.strategy;
-    request.threads = plan.threads;
+    check_fast_memory(community.data(), budget);
+    start.fast = seed_number<std::uint64_t>(seed);
   }
-  request.range = {0, iterations};
-  const std::int64_t columns = std::int64_t{data.actsites} + data.groups;
-  check_result_size(iterations, columns, budget);
-  Rcpp::IntegerMatrix table(iterations, static_cast<int>(columns));
+  check_result_size(iterations, community.columns(), budget);
+  Rcpp::IntegerMatrix table(iterations, static_cast<int>(community.columns()));
   r::RunMonitor monitor(iterations, progress);
-  std::int64_t filled = 0;
-  sampling::RowSink sink;
-  sink.take = [&](std::string_view rows, std::int64_t done) {
-    filled += r::read_rows(rows, columns, filled, iterations, table.begin());
-    monitor.update(done);
-    return true;
-  };
-  sampling::run_placements(data, request, sink);
-  if (filled != iterations) throw std::runtime_error("the engine wrote fewer rows than asked for");
+  binding::RunControl control{threads, budget, [&monitor](std::int64_t done) {
+                                monitor.update(done);
+                                return true;
+                              }};
+  binding::place(community, classic ? sampling::Method::classic : sampling::Method::fast, start, iterations,
+                 table.begin(), binding::BufferOrder::column_major, control);
   monitor.finish();
   return table;
 }
