@@ -82,7 +82,8 @@ richness_summary(comm, groups = c("wet", "dry", "wet", "dry"), iterations = 500,
 if (requireNamespace("vegan", quietly = TRUE)) {
   data(BCI, BCI.env, package = "vegan")
   summary <- richness_summary(BCI, BCI.env$Habitat, iterations = 1000, seed = 1, threads = 2)
-  summary[summary$kind == "group", c("name", "size", "observed", "expected", "p_lower_exact", "ses_probit")]
+  columns <- c("name", "size", "observed", "expected", "p_lower_exact", "ses_probit")
+  summary[summary$kind == "group", columns]
   plot(summary)
 }
 }

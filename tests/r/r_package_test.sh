@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds the R package's tarball, checks it with R CMD check --as-cran, which installs it
-# into a library of its own and runs its examples and its testthat tests, then runs the
-# repeatability check of the README on the installed package. Fails on any ERROR or
-# WARNING; exits 77 (skipped) when R or the packages needed to build it are missing.
+# into a library of its own (stripped, as distributions install it: the debugging
+# information alone would take the library past the size check's 5 MB) and runs its
+# examples, its testthat tests and its vignette, then runs the repeatability check of the
+# README on the installed package. Fails on any ERROR or WARNING, and on any NOTE but the
+# new submission's; exits 77 (skipped) when R or the packages needed to build it are
+# missing.
 # Usage: r_package_test.sh RICHNULL_BATCH_BINARY
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 batch=$(realpath "$1")
 
 if ! command -v Rscript >/dev/null; then
-  echo "SKIPPED: R is not installed (scripts/setup.sh installs r-base-dev, r-cran-rcpp, r-cran-testthat, r-cran-vegan)"
+  echo "SKIPPED: R is not installed (scripts/setup.sh installs it with the packages the check needs)"
   exit 77
 fi
-for package in Rcpp testthat; do
+for package in Rcpp testthat knitr markdown; do
   if ! Rscript -e "quit(status = !requireNamespace('$package', quietly = TRUE))" >/dev/null 2>&1; then
     echo "SKIPPED: the R package $package is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -58,7 +61,7 @@ status=0
 (cd "$work" && "${isolate[@]}" env MAKEFLAGS=-j2 RICHNULL_BATCH_BINARY="$batch" R_PROFILE="$work/Rprofile.site" \
   _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_USE_ASPELL_=false \
   _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false _R_CHECK_TESTS_NLINES_=0 \
-  R CMD check --no-manual --as-cran "$tarball" >"$work/check.log" 2>&1) || status=$?
+  R CMD check --no-manual --as-cran --install-args=--strip "$tarball" >"$work/check.log" 2>&1) || status=$?
 check_dir=$work/richnull.Rcheck
 cat "$work/check.log"
 if [ -f "$check_dir/tests/testthat.Rout" ]; then
@@ -70,6 +73,8 @@ if grep -qE '^Status: .*(ERROR|WARNING)' "$work/check.log"; then
   echo "FAIL: R CMD check found an ERROR or a WARNING" >&2
   exit 1
 fi
+notes=$(grep -E '^\* checking .* NOTE$' "$work/check.log" | grep -v 'CRAN incoming feasibility' || true)
+[ -z "$notes" ] || { echo "FAIL: R CMD check found a NOTE: $notes" >&2; exit 1; }
 
 # The installed package as a user meets it: set.seed() repeats a run.
 if Rscript -e "quit(status = !requireNamespace('vegan', quietly = TRUE))" >/dev/null 2>&1; then
