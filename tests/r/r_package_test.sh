@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Builds the R package's tarball, checks it with R CMD check --as-cran, which installs it
-# into a library of its own (stripped, as distributions install it: the debugging
-# information alone would take the library past the size check's 5 MB) and runs its
-# examples, its testthat tests and its vignette, then runs the repeatability check of the
-# README on the installed package. Fails on any ERROR or WARNING, and on any NOTE but the
-# new submission's; exits 77 (skipped) when R or the packages needed to build it are
-# missing.
+# into a library of its own and runs its examples, its testthat tests and its vignette,
+# then runs the repeatability check of the README on the installed package. Fails on any
+# ERROR, WARNING or NOTE but the new submission's; exits 77 (skipped) when R or the
+# packages needed to build it are missing.
 # Usage: r_package_test.sh RICHNULL_BATCH_BINARY
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -61,7 +59,7 @@ status=0
 (cd "$work" && "${isolate[@]}" env MAKEFLAGS=-j2 RICHNULL_BATCH_BINARY="$batch" R_PROFILE="$work/Rprofile.site" \
   _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_USE_ASPELL_=false \
   _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false _R_CHECK_TESTS_NLINES_=0 \
-  R CMD check --no-manual --as-cran --install-args=--strip "$tarball" >"$work/check.log" 2>&1) || status=$?
+  R CMD check --no-manual --as-cran "$tarball" >"$work/check.log" 2>&1) || status=$?
 check_dir=$work/richnull.Rcheck
 cat "$work/check.log"
 if [ -f "$check_dir/tests/testthat.Rout" ]; then
