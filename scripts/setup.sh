@@ -7,10 +7,10 @@ packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt
 # tests never use: for a run split into parts, the Slurm job array on a cluster the test
 # starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
 # testthat, vegan, phyloseq and Matrix for its tests, knitr and markdown for its vignette,
-# and checkbashisms (devscripts) and qpdf, with which R CMD check reads the package's
-# configure script and its documents.
+# checkbashisms (devscripts) and qpdf, with which R CMD check reads the package's
+# configure script and its documents, and ccache, which spares the check a second compile.
 lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan
-  r-bioc-phyloseq r-cran-matrix r-cran-knitr r-cran-markdown devscripts qpdf)
+  r-bioc-phyloseq r-cran-matrix r-cran-knitr r-cran-markdown devscripts qpdf ccache)
 
 missing_of() {
   local p

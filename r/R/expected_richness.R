@@ -14,7 +14,7 @@ exact_distribution <- function(comm, sizes = NULL) {
   table <- community_of(comm, NULL, call)
   margins <- table_margins(table$counts, rep(NA_integer_, length(table$sites)), character())
   sizes <- checked_sizes(sizes, "sizes", table, margins, call)
-  pmfs <- engine_call(exact_pmfs(margins$abund, as.double(sizes), thread_count(NULL, call)), call)
+  pmfs <- engine_call(exact_pmfs(margins$abund, as.double(sizes)), call)
   richness <- seq_len(nrow(pmfs)) - 1L
   result <- data.frame(size = rep(as.double(sizes), each = nrow(pmfs)), richness = rep(richness, length(sizes)),
                        probability = as.vector(pmfs))

@@ -18,10 +18,10 @@ null_richness <- function(comm, groups = NULL, iterations = 10000, seed = NULL,
                                      method == "classic", threads, if (is.null(bar)) NULL else bar$update), call)
 
   # The engine's columns are the sites, then the groups in its order: those in the order
-  # they are shown.
+  # they are shown, copying the matrix only when that order is another.
   sites <- length(table$sites)
   shown <- grouping$shown
-  null <- null[, c(seq_len(sites), sites + shown), drop = FALSE]
+  if (!identical(shown, seq_along(shown))) null <- null[, c(seq_len(sites), sites + shown), drop = FALSE]
   dimnames(null) <- list(NULL, c(table$sites, grouping$labels[shown]))
   structure(null, class = "richnull_null", seed = seed, method = method,
             kind = rep(c("sample", "group"), c(sites, length(shown))),

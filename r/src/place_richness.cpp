@@ -68,8 +68,8 @@ Number seed_number(const std::string& text) {
 // is the decimal text that R has checked against the method's range.
 // [[Rcpp::export]]
 Rcpp::IntegerMatrix place_richness(int sites, int species, std::vector<int> cell_sites, std::vector<int> cell_species,
-                                   std::vector<double> counts, std::vector<int> group_of, int groups,
-                                   int iterations, std::string seed, bool classic, int threads,
+                                   std::vector<double> counts, std::vector<int> group_of, int groups, int iterations,
+                                   std::string seed, bool classic, int threads,
                                    Rcpp::Nullable<Rcpp::Function> progress) {
   const binding::TableCells cells{numbered(sites), numbered(species), std::span<const std::int32_t>(cell_sites),
                                   std::span<const std::int32_t>(cell_species), std::span<const double>(counts)};

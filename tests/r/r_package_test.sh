@@ -22,6 +22,12 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# R compiles the package twice, to build the vignette and to check the tarball: with
+# ccache and a cache of this run's own, the second compile finds every object made.
+if command -v ccache >/dev/null; then
+  printf 'CXX20 = ccache %s\n' "$(R CMD config CXX20)" >"$work/Makevars"
+  export R_MAKEVARS_USER="$work/Makevars" CCACHE_DIR="$work/ccache" CCACHE_NOHASHDIR=1
+fi
 tarball=$(bash "$root/scripts/r_package.sh" "$work")
 echo "built $(basename "$tarball")"
 
