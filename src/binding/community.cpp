@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "binding/binding.h"
-#include "data/count_cell.h"
+#include "tables/count_cell.h"
 #include "data/limits.h"
 
 namespace richnull::binding {
