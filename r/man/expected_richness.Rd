@@ -41,7 +41,7 @@ comm <- matrix(c(5, 0, 2, 1,
 expected_richness(comm)
 expected_richness(comm, size = c(1, 10, 36))
 
-if (requireNamespace("vegan", quietly = TRUE)) {
+if (nzchar(system.file(package = "vegan"))) {  # vegan's data, without loading vegan
   data(BCI, package = "vegan")
   # The rarefaction of the pooled table at each plot's size.
   head(expected_richness(BCI))

@@ -95,7 +95,7 @@ null <- null_richness(comm, groups = c("wet", "dry", "wet", "dry"), iterations =
 null
 colMeans(null)
 
-if (requireNamespace("vegan", quietly = TRUE)) {
+if (nzchar(system.file(package = "vegan"))) {  # vegan's data, without loading vegan
   data(dune, dune.env, package = "vegan")
   null <- null_richness(dune, dune.env$Management, iterations = 1000, seed = 1, threads = 2)
   print(null, rows = 3)

@@ -79,7 +79,7 @@ comm <- matrix(c(5, 0, 2, 1,
                dimnames = list(paste0("plot", 1:4), c("Ach", "Agr", "Bri", "Fes")))
 richness_summary(comm, groups = c("wet", "dry", "wet", "dry"), iterations = 500, seed = 7)
 
-if (requireNamespace("vegan", quietly = TRUE)) {
+if (nzchar(system.file(package = "vegan"))) {  # vegan's data, without loading vegan
   data(BCI, BCI.env, package = "vegan")
   summary <- richness_summary(BCI, BCI.env$Habitat, iterations = 1000, seed = 1, threads = 2)
   columns <- c("name", "size", "observed", "expected", "p_lower_exact", "ses_probit")

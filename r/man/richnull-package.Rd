@@ -32,7 +32,7 @@ cores, with results that do not depend on the number of threads. The vignette
 }
 \seealso{\code{\link{null_richness}}, \code{\link{richness_summary}}}
 \examples{
-if (requireNamespace("vegan", quietly = TRUE)) {
+if (nzchar(system.file(package = "vegan"))) {  # vegan's data, without loading vegan
   data(mite, mite.env, package = "vegan")
   summary <- richness_summary(mite, mite.env$Topo, iterations = 500, seed = 3, threads = 2)
   summary[summary$kind == "group", ]
