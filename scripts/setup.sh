@@ -6,11 +6,14 @@ packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt
 # Installed without their recommendations, which would bring in dozens of packages the
 # tests never use: for a run split into parts, the Slurm job array on a cluster the test
 # starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
-# testthat and vegan for its tests, and checkbashisms (devscripts), with which R CMD check
-# reads the package's configure script; for the microbiome tables, the example BIOM files
-# and the converter of biom-format's Python and R packages.
-lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts
-  python3-biom-format r-bioc-biomformat)
+# testthat, vegan, phyloseq and Matrix for its tests, knitr and markdown for its vignette,
+# checkbashisms (devscripts) and qpdf, with which R CMD check reads the package's
+# configure script and its documents, and ccache, which spares the check a second compile;
+# for the microbiome tables, the example BIOM files and the converter of biom-format's
+# Python and R packages.
+lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan
+  r-bioc-phyloseq r-cran-matrix r-cran-knitr r-cran-markdown devscripts qpdf ccache python3-biom-format
+  r-bioc-biomformat)
 
 missing_of() {
   local p

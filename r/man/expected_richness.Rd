@@ -9,8 +9,8 @@ subset of the individuals of a community table, for subsets of the given sizes.
 expected_richness(comm, size = NULL)
 }
 \arguments{
-  \item{comm}{a matrix or data frame of counts of individuals, as for
-    \code{\link{null_richness}}; only the species' totals matter.}
+  \item{comm}{the community table, in any of the forms \code{\link{null_richness}} takes;
+    only the species' totals matter.}
   \item{size}{whole numbers of individuals, from 0 to the total in \code{comm}; by
     default the number of individuals of each site.}
 }
@@ -25,11 +25,12 @@ logarithms of exact quotients, so that nothing overflows and the expectation kee
 placement gives each site of that size.
 }
 \value{
-A data frame with the columns \code{size}, \code{expected} and \code{sd}, one row per
+A data frame with the columns \code{size}, \code{expected} and \code{expected_sd}, one row per
 size; a first column \code{name} holds the site names when \code{size} is \code{NULL},
 or the names of \code{size} when it has them.
 }
-\seealso{\code{\link{richness_summary}}}
+\seealso{\code{\link{richness_summary}}, \code{\link{exact_distribution}} for the whole
+distribution}
 \examples{
 comm <- matrix(c(5, 0, 2, 1,
                  3, 4, 0, 0,
@@ -39,4 +40,10 @@ comm <- matrix(c(5, 0, 2, 1,
                dimnames = list(paste0("plot", 1:4), c("Ach", "Agr", "Bri", "Fes")))
 expected_richness(comm)
 expected_richness(comm, size = c(1, 10, 36))
+
+if (nzchar(system.file(package = "vegan"))) {  # vegan's data, without loading vegan
+  data(BCI, package = "vegan")
+  # The rarefaction of the pooled table at each plot's size.
+  head(expected_richness(BCI))
+}
 }

@@ -7,15 +7,15 @@
 
 namespace richnull::r {
 
-// Watches a run from the engine's row sink, which runs on R's own thread between blocks
-// of rows: stops the run when the user interrupts, and once the run has lasted long
-// enough to be worth watching, reports the iterations done to `progress` (an R function,
-// or NULL for none).
+// Watches a run from the entry point's keep_going, which it calls on R's own thread as
+// chunks of rows finish: stops the run when the user interrupts, and once the run has
+// lasted long enough to be worth watching, reports the iterations done to `progress` (an
+// R function, or NULL for none).
 class RunMonitor {
  public:
   RunMonitor(std::int64_t iterations, Rcpp::Nullable<Rcpp::Function> progress);
 
-  // After each block: throws Rcpp's interrupt exception when the user pressed Ctrl-C, so
+  // As chunks finish: throws Rcpp's interrupt exception when the user pressed Ctrl-C, so
   // that the engine stops its workers and unwinds.
   void update(std::int64_t done);
   // After the last block: the progress report reaches the end, if it was shown at all.

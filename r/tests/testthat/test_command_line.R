@@ -1,12 +1,42 @@
-# The same table as a data file for richnull-batch, its sites in the order the engine
-# takes them: group by group in the order of the labels, the ungrouped last.
-write_data_file <- function(path, comm, groups, engine_order) {
-  sizes <- rowSums(comm)[engine_order]
-  group_sizes <- as.vector(table(factor(groups)))
-  lines <- c("samples", length(sizes), sizes,
-             "groups", length(group_sizes), group_sizes,
-             "species", paste(colnames(comm), colSums(comm)))
-  writeLines(as.character(lines), path)
+# The same table, groups and seed through richnull-batch, column by column by name.
+batch_program <- function() {
+  batch <- Sys.getenv("RICHNULL_BATCH_BINARY")
+  skip_if(batch == "", "RICHNULL_BATCH_BINARY does not name a richnull-batch program")
+  batch
+}
+
+# Runs richnull-batch on comm as a table of sites by species with its groups file (every
+# site grouped, listed in table order), or, where some sites are in no group, as the
+# plain data file of the sites in the engine's order. Returns the results with the columns
+# named as in R, and for a table richnull-batch's summary.
+run_batch <- function(comm, groups, engine_order, arguments) {
+  directory <- tempfile()
+  dir.create(directory)
+  on.exit(unlink(directory, recursive = TRUE))
+  file <- function(name) file.path(directory, name)
+  if (anyNA(groups)) {
+    sizes <- rowSums(comm)[engine_order]
+    labels <- unique(na.omit(groups))
+    writeLines(as.character(c("samples", length(sizes), sizes, "groups", length(labels),
+                              as.vector(table(factor(groups, labels))), "species",
+                              paste(colnames(comm), colSums(comm)))), file("data.txt"))
+    input <- file("data.txt")
+    names <- c(rownames(comm)[engine_order], labels)
+  } else {
+    utils::write.csv(comm, file("table.csv"), quote = FALSE)
+    utils::write.csv(data.frame(sample = rownames(comm), group = groups), file("groups.csv"), quote = FALSE,
+                     row.names = FALSE)
+    input <- c("--format", "sites-rows", "--groups", file("groups.csv"), file("table.csv"))
+    names <- NULL
+  }
+  output <- suppressWarnings(system2(batch_program(), c("-q", arguments, "--summary", file("summary.tsv"),
+                                                        input, file("results.tsv")),
+                                     stdout = TRUE, stderr = TRUE))
+  expect_null(attr(output, "status"), label = paste(output, collapse = "\n"))
+  results <- as.matrix(utils::read.delim(file("results.tsv"), check.names = FALSE))
+  if (is.null(names)) return(list(results = results, summary = utils::read.delim(file("summary.tsv"))))
+  colnames(results) <- names
+  list(results = results)
 }
 
 # Few species of many individuals, which the engine places species by species, where the
@@ -15,32 +45,45 @@ abundant_comm <- matrix(c(120, 40, 300, 35, 0, 210, 90, 160, 15, 260, 5, 75), nr
                         dimnames = list(c("p1", "p2", "p3", "p4"), c("x", "y", "z")))
 abundant_groups <- c("b", "a", "b", "a")
 
-test_that("null_richness equals richnull-batch's results file value for value, at one seed and method", {
-  batch <- Sys.getenv("RICHNULL_BATCH_BINARY")
-  skip_if(batch == "", "RICHNULL_BATCH_BINARY does not name a richnull-batch program")
+test_that("null_richness equals richnull-batch's results column by column, by name, at one seed and method", {
   small <- list(small_comm, small_groups, small_engine_order)
-  abundant <- list(abundant_comm, abundant_groups, c(2, 4, 1, 3))
+  everywhere <- list(small_comm, c("west", "north", "west", "north", "east", "west"), c(1, 3, 6, 2, 4, 5))
+  abundant <- list(abundant_comm, abundant_groups, c(1, 3, 2, 4))
   # table, seed, method, threads: more than one chunk of 64 placements, on more than one
-  # thread.
-  runs <- list(list(small, "20240601", "fast", 2), list(small, "4294967296", "fast", 1),
+  # thread; seeds beyond 2^53 as text.
+  runs <- list(list(small, "20240601", "fast", 2), list(everywhere, "18446744073709551615", "fast", 1),
                list(small, "-87654321", "classic", 1), list(abundant, "7", "fast", 2),
-               list(abundant, "-5", "classic", 1))
+               list(everywhere, "-5", "classic", 1), list(abundant, "9007199254740993", "fast", 2))
   for (run in runs) {
     comm <- run[[1]][[1]]
     groups <- run[[1]][[2]]
-    engine_order <- run[[1]][[3]]
-    data_file <- tempfile(fileext = ".txt")
-    write_data_file(data_file, comm, groups, engine_order)
-    results_file <- tempfile(fileext = ".txt")
-    output <- suppressWarnings(system2(batch, c("-q", "-n", "300", "-s", run[[2]], "-m", run[[3]], data_file,
-                                                results_file), stdout = TRUE, stderr = TRUE))
-    expect_null(attr(output, "status"), label = paste(output, collapse = "\n"))
-    expected <- as.matrix(utils::read.table(results_file, header = TRUE))
-    null <- null_richness(comm, groups, iterations = 300, seed = as.numeric(run[[2]]), method = run[[3]],
-                          threads = run[[4]])
-    # SAMPLE_k is the engine's k-th site; the groups come in the same order in both.
-    sites <- nrow(comm)
-    expected <- expected[, c(match(seq_len(sites), engine_order), sites + seq_along(unique(na.omit(groups))))]
-    expect_identical(unname(null[, ]), unname(expected), label = paste(run[-1], collapse = " "))
+    batch <- run_batch(comm, groups, run[[1]][[3]], c("-n", "300", "-s", run[[2]], "-m", run[[3]]))
+    null <- null_richness(comm, factor(groups, levels = rev(sort(unique(groups)))), iterations = 300,
+                          seed = run[[2]], method = run[[3]], threads = run[[4]])
+    expect_identical(attr(null, "seed"), run[[2]])
+    expect_setequal(colnames(null), colnames(batch$results))
+    expect_identical(unclass(null)[, ], batch$results[, colnames(null)], label = paste(run[-1], collapse = " "))
+  }
+})
+
+test_that("richness_summary equals richnull-batch's summary line by line, by name, exact columns and all", {
+  groups <- c("west", "north", "west", "north", "east", "west")
+  for (method in c("fast", "classic")) {
+    seed <- if (method == "fast") "31" else "-31"
+    batch <- run_batch(small_comm, groups, NULL, c("-n", "500", "-s", seed, "-m", method))$summary
+    ours <- richness_summary(small_comm, groups, iterations = 500, seed = seed, method = method)
+    theirs <- batch[match(ours$name, batch$name), ]
+    expect_identical(ours$size, as.double(theirs$size))
+    expect_identical(ours$observed, theirs$observed)
+    numbers <- setdiff(names(theirs), c("column", "name", "size", "observed"))
+    expect_setequal(numbers, setdiff(names(ours), c("name", "kind", "size", "observed")))
+    # richnull-batch writes six digits after the point.
+    for (column in numbers) {
+      a <- ours[[column]]
+      b <- theirs[[column]]
+      same <- (is.na(a) & is.na(b)) | (!is.na(a) & !is.na(b) & (a == b | abs(a - b) <= 5.000001e-7))
+      expect_true(all(same), label = sprintf("%s (%s): %s against richnull-batch's %s", column, method,
+                                             paste(a, collapse = " "), paste(b, collapse = " ")))
+    }
   }
 })

@@ -6,11 +6,11 @@ test_that("the exact moments of a table small enough to count by hand", {
   expect_identical(by_site$name, c("a", "b"))
   expect_equal(by_site$size, c(2, 1))
   expect_equal(by_site$expected, c(5 / 3, 1))
-  expect_equal(by_site$sd, c(sqrt(2 / 9), 0))
+  expect_equal(by_site$expected_sd, c(sqrt(2 / 9), 0))
   by_size <- expected_richness(comm, size = c(none = 0, all = 3))
   expect_identical(by_size$name, c("none", "all"))
   expect_equal(by_size$expected, c(0, 2))
-  expect_equal(by_size$sd, c(0, 0))
+  expect_equal(by_size$expected_sd, c(0, 0))
   expect_false("name" %in% names(expected_richness(comm, size = 1)))
 })
 
@@ -23,8 +23,8 @@ test_that("the expectation and its sd are vegan's rarefaction of the pooled BCI 
   expect_equal(ours$expected, unname(theirs[".S", ]), tolerance = 1e-9)
   # Of one individual the richness is always 1: vegan's sd comes out as 5e-6 there, from
   # cancellation, where ours is 0.
-  expect_identical(ours$sd[1], 0)
-  expect_equal(ours$sd[-1], unname(theirs[".se", -1]), tolerance = 1e-9)
+  expect_identical(ours$expected_sd[1], 0)
+  expect_equal(ours$expected_sd[-1], unname(theirs[".se", -1]), tolerance = 1e-9)
   by_site <- expected_richness(BCI)
   expect_equal(by_site$expected, as.vector(vegan::rarefy(colSums(BCI), sample = rowSums(BCI))), tolerance = 1e-9)
 })

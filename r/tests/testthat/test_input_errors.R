@@ -18,10 +18,8 @@ test_that("unusable cells stop with an error naming the first one row by row, it
     list(data.frame(A = 1:3, habitat = c("wet", "dry", "wet"), B = 3:1),
          "comm, column 2 (\"habitat\") is of class character: comm must hold counts of individuals only"),
     list(data.frame(A = 1:2, B = factor(c("x", "y"))), "comm, column 2 (\"B\") is of class factor"),
-    list(matrix(c("1", "2"), 1), "comm must be a numeric matrix or a data frame of counts of individuals"),
-    list(small_comm[0, ], "comm has no sites (rows)"),
-    list(matrix(1L, nrow = 701, ncol = 2), "comm has 701 sites (rows); at most 700 can be placed"),
-    list(matrix(3000000L, nrow = 3, ncol = 1), "comm holds 9000000 individuals; at most 8333333 can be placed")
+    list(matrix(c("1", "2"), 1), "comm must be a numeric matrix, a data frame of counts of individuals, a sparse Matrix"),
+    list(small_comm[0, ], "comm has no sites (rows)")
   )
   for (case in cases) {
     for (f in list(null_richness, richness_summary)) {
@@ -33,6 +31,9 @@ test_that("unusable cells stop with an error naming the first one row by row, it
 })
 
 test_that("errors name the user's call, and bad arguments say what they take", {
+  seeds <- "seed must be one whole number from %s, given as a number (exact up to 2^53) or as text of its digits"
+  fast_seeds <- sprintf(seeds, "0 to 18446744073709551615")
+  classic_seeds <- sprintf(seeds, "-2147483647 to -1")
   cases <- list(
     list(quote(null_richness(small_comm, groups = c("a", "b"))),
          "groups has 2 entries but comm has 6 sites (rows): give one group per site, NA for a site in no group"),
@@ -40,9 +41,12 @@ test_that("errors name the user's call, and bad arguments say what they take", {
          "groups must be a vector or factor with one entry per site (row of comm)"),
     list(quote(null_richness(small_comm, iterations = 0)), "iterations must be one whole number from 1 to 2147483647"),
     list(quote(null_richness(small_comm, iterations = 2.5)), "iterations must be one whole number from 1 to 2147483647"),
-    list(quote(null_richness(small_comm, seed = -1)), "seed must be one whole number from 0 to 9007199254740992"),
-    list(quote(null_richness(small_comm, seed = 0, method = "classic")),
-         "seed must be one whole number from -2147483647 to -1"),
+    list(quote(null_richness(small_comm, seed = -1)), fast_seeds),
+    list(quote(null_richness(small_comm, seed = "18446744073709551616")), fast_seeds),
+    list(quote(null_richness(small_comm, seed = "007")), fast_seeds),
+    list(quote(null_richness(small_comm, seed = 2^53 + 2)), fast_seeds),
+    list(quote(null_richness(small_comm, seed = 0, method = "classic")), classic_seeds),
+    list(quote(null_richness(small_comm, seed = "-2147483648", method = "classic")), classic_seeds),
     list(quote(null_richness(small_comm, threads = 0)), "threads must be one whole number from 1 to 1024"),
     list(quote(expected_richness(small_comm, size = 49)),
          "size must hold whole numbers of individuals from 0 to 48, the individuals in comm"),
@@ -55,4 +59,22 @@ test_that("errors name the user's call, and bad arguments say what they take", {
     expect_identical(conditionCall(e), case[[1]])
   }
   expect_error(null_richness(small_comm, method = "quick"), "should be one of")
+})
+
+test_that("the fast method takes tables beyond richnull's limits, the classic method refuses them naming the fast one", {
+  cases <- list(
+    list(matrix(1L, nrow = 701, ncol = 2), "comm has 701 sites (rows)"),
+    list(matrix(1L, nrow = 2, ncol = 6001), "comm has 6001 species (columns)"),
+    list(matrix(3000000L, nrow = 3, ncol = 1), "comm has 9000000 individuals")
+  )
+  most <- c(700, 6000, 8333333)
+  for (i in seq_along(cases)) {
+    comm <- cases[[i]][[1]]
+    e <- error_of(null_richness(comm, iterations = 2, seed = -1, method = "classic"))
+    expect_identical(conditionMessage(e), sprintf(paste0("%s; the classic method places at most %d, as richnull does: ",
+                                                         "method = \"fast\" takes it"), cases[[i]][[2]], most[i]))
+    null <- null_richness(comm, iterations = 2, seed = 1)
+    expect_identical(dim(null), c(2L, nrow(comm)))
+    expect_true(all(null >= 1 & t(t(null) <= pmin(rowSums(comm), ncol(comm)))))
+  }
 })
