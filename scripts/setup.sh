@@ -7,8 +7,14 @@ packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt
 # tests never use: for a run split into parts, the Slurm job array on a cluster the test
 # starts itself and the GNU parallel recipe; for the R package, R and its headers, Rcpp,
 # testthat and vegan for its tests, and checkbashisms (devscripts), with which R CMD check
-# reads the package's configure script.
-lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts)
+# reads the package's configure script; for the Python package, its build (pybind11,
+# meson-python, which needs patchelf, build and installer), the objects users hand it
+# (numpy, pandas, scipy.sparse, biom tables, AnnData), pytest, and the QIIME 2 framework
+# its plugin runs in.
+lean_packages=(slurmctld slurmd slurm-client munge parallel r-base-dev r-cran-rcpp r-cran-testthat r-cran-vegan devscripts
+  python3-pybind11 pybind11-dev python3-mesonpy meson ninja-build patchelf python3-build python3-installer
+  python3-numpy python3-pandas python3-scipy python3-biom-format python3-anndata python3-pytest
+  qiime q2-types q2cli q2templates)
 
 missing_of() {
   local p
