@@ -4,6 +4,7 @@ import html
 import os
 
 import biom
+import pandas as pd
 import qiime2
 
 from richnull._functions import summary_and_plot
@@ -14,7 +15,7 @@ def _groups(groups):
 
 
 def summarize(table: biom.Table, groups: qiime2.CategoricalMetadataColumn = None, iterations: int = 10000,
-              seed: int = None, threads: int = 1, exact: bool = True):
+              seed: int = None, threads: int = 1, exact: bool = True) -> pd.DataFrame:
     summary, _ = summary_and_plot(table, _groups(groups), iterations, seed, threads, exact, "fast", None, False)
     return summary
 

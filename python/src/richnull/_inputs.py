@@ -34,6 +34,9 @@ def _optional_type(module, name):
         return None
 
 
+_PRESENCE = "counts are True and False: richness nulls need counts of individuals, not presence and absence"
+
+
 class _BadCell(Exception):
     """A cell that the core cannot take as a double: its row and column in the matrix and
     its value, and why."""
@@ -57,8 +60,7 @@ def _numeric_values(values, rows, cols):
     if kind == "f":
         return values.astype(np.float64, copy=False)
     if kind == "b":
-        raise ValueError("counts are True and False: richness nulls need counts of individuals, not presence and "
-                         "absence")
+        raise ValueError(_PRESENCE)
     as_numbers = pd.to_numeric(pd.Series(values, dtype=object), errors="coerce").to_numpy(dtype=np.float64)
     wrong = np.flatnonzero(np.isnan(as_numbers) & ~pd.isna(values))
     if wrong.size:
@@ -74,6 +76,8 @@ def _cells(matrix):
         coo = matrix.tocoo(copy=False)
         return coo.row, coo.col, _numeric_values(coo.data, coo.row, coo.col)
     if isinstance(matrix, pd.DataFrame):
+        if any(pd.api.types.is_bool_dtype(t) for t in matrix.dtypes):
+            raise ValueError(_PRESENCE)
         numeric = all(pd.api.types.is_numeric_dtype(t) and not pd.api.types.is_bool_dtype(t) for t in matrix.dtypes)
         matrix = matrix.to_numpy(dtype=np.float64, na_value=np.nan) if numeric else matrix.to_numpy(dtype=object)
     array = np.asarray(matrix)
@@ -176,7 +180,12 @@ def whole_numbers(values, what, low, high):
 
 def whole_number(value, what, low, high):
     """An int from low to high: a Python or numpy integer, or a float without a fraction."""
-    if (isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real) or not np.isfinite(value)
-            or value != int(value) or not low <= int(value) <= high):
+    if isinstance(value, numbers.Integral) and not isinstance(value, (bool, np.bool_)):
+        whole = int(value)
+    elif isinstance(value, numbers.Real) and float(value).is_integer():
+        whole = int(value)
+    else:
+        whole = None
+    if whole is None or not low <= whole <= high:
         raise ValueError(f"{what} must be a whole number from {low} to {high}, not {value!r}")
-    return int(value)
+    return whole
