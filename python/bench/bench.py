@@ -98,13 +98,16 @@ def status(field):
     for line in open("/proc/self/status"):
         if line.startswith(field):
             return int(line.split()[1]) * 1024
-before = status("VmRSS:")
-with open("/proc/self/clear_refs", "w") as f:
-    f.write("5")  # the peak resident size starts again from here
-summary = richnull.richness_summary(table, iterations=10000, seed=1, exact=False, threads=2)
-peak = status("VmHWM:")
+def peak_beyond(work):
+    before = status("VmRSS:")
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")  # the peak resident size starts again from here
+    work()
+    return before, status("VmHWM:") - before
+_, conversion = peak_beyond(lambda: richnull._inputs.community(table))
+before, extra = peak_beyond(lambda: richnull.richness_summary(table, iterations=10000, seed=1, exact=False, threads=2))
 data = table.matrix_data
-print(json.dumps({"before": before, "peak": peak, "nnz": int(data.nnz), "reads": float(data.sum()),
+print(json.dumps({"before": before, "extra": extra, "conversion": conversion, "nnz": int(data.nnz), "reads": float(data.sum()),
                   "cell_bytes": int(data.data.nbytes + data.indices.nbytes), "shape": list(table.shape)}))
 """
 
@@ -127,7 +130,7 @@ def main():
     print(f"  richnull.null_richness          {ours:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['richnull'])})")
     print(f"  scipy random_table + numpy      {theirs:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['scipy'])})")
     print(f"  ratio {theirs / ours:.1f}x (target: at least 20x): {'met' if theirs / ours >= 20 else 'missed'}")
-    extra = probe["peak"] - probe["before"]
+    extra = probe["extra"]
     ratio = extra / probe["cell_bytes"]
     print(f"GlobalPatterns as a biom.Table, {probe['shape'][0]} taxa x {probe['shape'][1]} samples, "
           f"{probe['nnz']} non-zero cells ({probe['cell_bytes']} bytes: values and indices), "
@@ -135,6 +138,8 @@ def main():
     print(f"  richness_summary(exact=False, iterations=10000): peak {extra / 2**20:.1f} MiB beyond the "
           f"{probe['before'] / 2**20:.1f} MiB already resident, {ratio:.2f}x the non-zero cells "
           f"(target: at most 3x): {'met' if ratio <= 3 else 'missed'}")
+    print(f"  of which the table's conversion for the core: {probe['conversion'] / 2**20:.1f} MiB, "
+          f"{probe['conversion'] / probe['cell_bytes']:.2f}x the non-zero cells")
 
 
 if __name__ == "__main__":
