@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "binding/binding.h"
-#include "data/count_cell.h"
 #include "data/limits.h"
+#include "tables/count_cell.h"
 
 namespace richnull::binding {
 
