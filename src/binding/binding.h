@@ -110,6 +110,15 @@ struct SummaryRequest {
 NamedColumns summarize(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
                        BufferOrder order, const SummaryRequest& request);
 
+// The same summary and richnull-batch's --plot of it, an SVG picture with the exact
+// band over sizes, from one exact pass.
+struct SummaryAndPlot {
+  NamedColumns summary;
+  std::string svg;
+};
+SummaryAndPlot summarize_and_plot(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                                  BufferOrder order, const SummaryRequest& request);
+
 // The exact mean and sd of richness of a random subset of each size. Throws
 // std::invalid_argument for a size below 0 or above the individuals.
 std::vector<summary::RichnessMoments> expected_richness(const Community& community,

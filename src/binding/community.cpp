@@ -1,11 +1,12 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "binding/binding.h"
-#include "tables/count_cell.h"
 #include "data/limits.h"
+#include "tables/count_cell.h"
 
 namespace richnull::binding {
 
@@ -18,9 +19,9 @@ constexpr double max_cell_count = 9007199254740992.0;  // 2^53
 
 // The shortest text that reads back as the value, as the caller would print it.
 std::string number_text(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return {text, end};
+  std::array<char, 32> text{};
+  const std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), written.ptr};
 }
 
 void check_names(const std::vector<std::string>& names, const char* what) {
@@ -28,10 +29,11 @@ void check_names(const std::vector<std::string>& names, const char* what) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].empty())
       throw std::invalid_argument(std::string("the name of ") + what + " " + std::to_string(i + 1) + " is empty");
-    const auto [place, added] = seen.try_emplace(names[i], i);
+    const auto [first_seen, added] = seen.try_emplace(names[i], i);
     if (!added) {
       throw std::invalid_argument(std::string("the ") + what + " name \"" + names[i] + "\" is given twice (" + what +
-                                  "s " + std::to_string(place->second + 1) + " and " + std::to_string(i + 1) + ")");
+                                  "s " + std::to_string(first_seen->second + 1) + " and " + std::to_string(i + 1) +
+                                  ")");
     }
   }
 }
@@ -122,7 +124,7 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
 
   // The margins, and the taxa present in each sample, sample by sample.
   std::vector<std::int64_t> sizes(at(samples), 0);
-  std::vector<std::int64_t> abundances(at(taxa), 0);
+  std::vector<std::int64_t> taxon_totals(at(taxa), 0);
   std::vector<std::size_t> first(at(samples) + 1, 0);
   std::int64_t total = 0;
   for (std::size_t k = 0; k < cells.count.size(); ++k) {
@@ -130,7 +132,7 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
     if (count == 0) continue;
     total = add_individuals(total, count);
     sizes[at(cells.sample[k])] += count;
-    abundances[at(cells.taxon[k])] += count;
+    taxon_totals[at(cells.taxon[k])] += count;
     ++first[at(cells.sample[k]) + 1];
   }
   for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
@@ -149,7 +151,7 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
   data_.sitegroup = group_sizes;
   data_.actspp = taxa;
   for (std::int32_t s = 0; s < taxa; ++s) data_.name.push_back(SppArray{cells.taxon_names[at(s)]});
-  data_.abund = std::move(abundances);
+  data_.abund = std::move(taxon_totals);
   data_.totind = total;
 
   // Observed richness: a taxon counts once per sample and once per group, its stamp being
@@ -179,6 +181,7 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
 
   // The data set's columns, labelled, then in the caller's order.
   std::vector<std::string> ordered_names;
+  ordered_names.reserve(order.size());
   for (const std::int32_t sample : order) ordered_names.push_back(cells.sample_names[at(sample)]);
   const std::vector<RichnessColumn> named = named_columns(data_, ordered_names, grouping.names);
   caller_column_.resize(named.size());

@@ -21,11 +21,10 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 class RowWriter {
  public:
   RowWriter(const Community& community, std::int64_t rows, std::int32_t* buffer, BufferOrder order)
-      : map_(community.caller_column()), buffer_(buffer) {
-    const auto columns = static_cast<std::int64_t>(map_.size());
-    row_step_ = order == BufferOrder::row_major ? columns : 1;
-    column_step_ = order == BufferOrder::row_major ? 1 : rows;
-  }
+      : map_(community.caller_column()),
+        buffer_(buffer),
+        row_step_(order == BufferOrder::row_major ? community.columns() : 1),
+        column_step_(order == BufferOrder::row_major ? 1 : rows) {}
 
   void write(std::int64_t row, const RichnessRow& richness) const {
     std::int32_t* const start = buffer_ + row * row_step_;
@@ -39,8 +38,8 @@ class RowWriter {
  private:
   const std::vector<std::int64_t>& map_;
   std::int32_t* buffer_;
-  std::int64_t row_step_ = 0;
-  std::int64_t column_step_ = 0;
+  std::int64_t row_step_;
+  std::int64_t column_step_;
 };
 
 // The classic method: one generator stream from iteration 0, on the calling thread, heard
@@ -114,10 +113,10 @@ class FastRun {
   }
 
   void work(int worker) {
-    sampling::FastSampler& sampler = samplers_[at(worker)];
     RichnessRow row;
     try {
       for (std::int64_t chunk = take_chunk(); chunk >= 0; chunk = take_chunk()) {
+        sampling::FastSampler& sampler = samplers_[at(worker)];
         sampler.restart();
         sampling::Engine engine = sampling::chunk_engine(seed_, static_cast<std::uint64_t>(chunk));
         const std::int64_t end = std::min(iterations_, (chunk + 1) * sampling::chunk_iterations);

@@ -1,18 +1,24 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "binding/binding.h"
 #include "results/results_tally.h"
 #include "summary/exact_summary.h"
+#include "summary/exact_tables.h"
 #include "summary/summary_table.h"
+#include "summary/svg_plot.h"
 
 namespace richnull::binding {
 
 namespace {
 
 using summary::SummaryLine;
+
+// The curve behind the plot's band: richnull-batch's --curve-points default.
+constexpr std::int64_t plot_curve_points = 200;
 
 constexpr double not_defined = std::numeric_limits<double>::quiet_NaN();
 
@@ -98,25 +104,41 @@ ResultsTally tally_of(const Community& community, const std::int32_t* buffer, st
 
 }  // namespace
 
-NamedColumns summarize(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
-                       BufferOrder order, const SummaryRequest& request) {
+namespace {
+
+// The summary's lines and, for the plot, its exact curve, from one exact pass over the
+// columns' sizes and the curve's.
+struct SummaryParts {
+  std::vector<SummaryLine> lines;
+  std::vector<summary::CurvePoint> curve;
+};
+
+SummaryParts summary_parts(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                           BufferOrder order, const SummaryRequest& request, bool with_curve) {
   if (iterations < 0) throw std::invalid_argument("the number of iterations is negative");
-  if (request.exact || iterations == 0) check_exact_size(community);
+  const bool exact_pass = request.exact || iterations == 0;
+  if (exact_pass) check_exact_size(community);
   const std::vector<RichnessColumn>& columns = community.column_info();
   summary::ExpectedRichness exact(community.abundances());
   std::optional<summary::RichnessDistributions> dists;
-  if (request.exact || iterations == 0) {
-    dists = summary::exact_distributions(community.abundances(), column_sizes(columns), request.progress);
+  if (exact_pass) {
+    const std::vector<std::int64_t> sizes =
+        with_curve ? summary::curve_sizes(columns, community.data().totind, plot_curve_points) : column_sizes(columns);
+    dists = summary::exact_distributions(community.abundances(), sizes, request.progress);
   }
-  std::vector<SummaryLine> lines;
+  SummaryParts parts;
   if (iterations > 0) {
-    lines = summary::summarize(columns, tally_of(community, buffer, iterations, order), exact, &community.observed(),
-                               request.threads);
-    if (dists) summary::add_exact_fits(lines, *dists);
+    parts.lines = summary::summarize(columns, tally_of(community, buffer, iterations, order), exact,
+                                     &community.observed(), request.threads);
+    if (dists) summary::add_exact_fits(parts.lines, *dists);
   } else {
-    lines = summary::summarize_exact(columns, *dists, exact, &community.observed(), request.threads);
+    parts.lines = summary::summarize_exact(columns, *dists, exact, &community.observed(), request.threads);
   }
+  if (with_curve && dists) parts.curve = summary::null_curve(*dists);
+  return parts;
+}
 
+NamedColumns named_columns_of(const std::vector<SummaryLine>& lines) {
   NamedColumns table;
   for (const Field& field : summary_fields(lines.front())) {
     table.names.emplace_back(field.name);
@@ -125,6 +147,21 @@ NamedColumns summarize(const Community& community, const std::int32_t* buffer, s
     for (const SummaryLine& line : lines) values.push_back(field.value(line));
   }
   return table;
+}
+
+}  // namespace
+
+NamedColumns summarize(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                       BufferOrder order, const SummaryRequest& request) {
+  return named_columns_of(summary_parts(community, buffer, iterations, order, request, false).lines);
+}
+
+SummaryAndPlot summarize_and_plot(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                                  BufferOrder order, const SummaryRequest& request) {
+  const SummaryParts parts = summary_parts(community, buffer, iterations, order, request, true);
+  std::ostringstream svg;
+  summary::write_plot(svg, parts.lines, summary::ExpectedRichness(community.abundances()), parts.curve);
+  return {named_columns_of(parts.lines), svg.str()};
 }
 
 std::vector<summary::RichnessMoments> expected_richness(const Community& community,

@@ -307,6 +307,18 @@ TEST(Summarize, GivesTheSummaryFilesColumnsWithEveryDigit) {
   EXPECT_EQ(exact_only.names.size(), 12U);
   expect_same_summary(community, exact_only, batch_summary(community, buffer, 0));
 
+  // With the plot, from the same pass over more sizes: the same numbers.
+  const SummaryAndPlot with_plot = summarize_and_plot(community, buffer.data(), iterations, BufferOrder::row_major, {});
+  EXPECT_EQ(with_plot.summary.names, values.names);
+  for (std::size_t k = 0; k < values.values.size(); ++k) {
+    for (std::size_t c = 0; c < values.values[k].size(); ++c) {
+      const double ours = with_plot.summary.values[k][c];
+      EXPECT_TRUE(ours == values.values[k][c] || (std::isnan(ours) && std::isnan(values.values[k][c])));
+    }
+  }
+  EXPECT_NE(with_plot.svg.find("<svg"), std::string::npos);
+  EXPECT_NE(with_plot.svg.find("</svg>"), std::string::npos);
+
   SummaryRequest without_exact;
   without_exact.exact = false;
   const NamedColumns monte_carlo =

@@ -1,0 +1,146 @@
+"""Benchmarks of the Python package, side by side in one run.
+
+Speed: the forest census (vegan's BCI, 50 plots x 225 species, 5 groups of 10 plots),
+10000 placements on one thread, richnull.null_richness against SciPy's
+random_table(...).rvs, the same null model (a random table with both margins fixed),
+with the richness of every plot and group counted by numpy; rounds interleaved A B A B.
+
+Memory: phyloseq's GlobalPatterns as a biom.Table (26 samples x 19216 taxa), the peak
+memory of richness_summary(..., exact=False) beyond what the interpreter and the table
+already hold, against the bytes of the table's non-zero cells.
+
+Needs the installed package (PYTHONPATH), R with vegan and phyloseq (Debian: r-cran-vegan,
+r-bioc-phyloseq) to export the two data sets.
+Usage: /usr/bin/python3 python/bench/bench.py [ROUNDS]
+"""
+
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+import pandas as pd
+import scipy
+import scipy.stats
+
+import richnull
+
+ITERATIONS = 10000
+BATCH = 250  # SciPy's tables per call: 250 x 50 x 225 int64 is 22 MB
+
+
+def export(folder):
+    script = f"""
+    data(BCI, package = "vegan")
+    write.csv(BCI, "{folder}/bci.csv")
+    suppressPackageStartupMessages(library(phyloseq))
+    data(GlobalPatterns)
+    m <- as(otu_table(GlobalPatterns), "matrix")
+    cells <- which(m > 0, arr.ind = TRUE)
+    write.table(cbind(cells - 1, m[cells]), "{folder}/gp_cells.tsv", row.names = FALSE, col.names = FALSE)
+    writeLines(rownames(m), "{folder}/gp_taxa.txt"); writeLines(colnames(m), "{folder}/gp_samples.txt")
+    """
+    subprocess.run(["Rscript", "-e", script], check=True, capture_output=True)
+
+
+def scipy_null(counts, groups, iterations, seed):
+    """The same null rows with SciPy: random tables with the plots' sizes and the species'
+    abundances, richness counted per plot and per group."""
+    rng = np.random.default_rng(seed)
+    distribution = scipy.stats.random_table(counts.sum(axis=1), counts.sum(axis=0), seed=rng)
+    codes = pd.factorize(groups)[0]
+    membership = np.zeros((codes.max() + 1, len(codes)), dtype=np.int64)
+    membership[codes, np.arange(len(codes))] = 1
+    rows = []
+    for start in range(0, iterations, BATCH):
+        tables = distribution.rvs(size=min(BATCH, iterations - start))
+        sample_richness = (tables > 0).sum(axis=2)
+        group_richness = (np.einsum("gs,nst->ngt", membership, tables) > 0).sum(axis=2)
+        rows.append(np.hstack([sample_richness, group_richness]))
+    return np.vstack(rows)
+
+
+def speed(folder, rounds):
+    bci = pd.read_csv(f"{folder}/bci.csv", index_col=0)
+    groups = np.repeat([f"block{i}" for i in range(1, 6)], 10)
+    counts = bci.to_numpy()
+    times = {"richnull": [], "scipy": []}
+    for r in range(rounds):
+        started = time.perf_counter()
+        ours = richnull.null_richness(bci, groups=groups, iterations=ITERATIONS, seed=r, threads=1)
+        times["richnull"].append(time.perf_counter() - started)
+        started = time.perf_counter()
+        theirs = scipy_null(counts, groups, ITERATIONS, r)
+        times["scipy"].append(time.perf_counter() - started)
+        # Both are the same null model: their means agree to the Monte Carlo error.
+        assert np.allclose(ours.to_numpy().mean(axis=0), theirs.mean(axis=0), atol=0.5)
+    return times
+
+
+MEMORY_PROBE = r"""
+import json, resource, sys
+import numpy as np, scipy.sparse, biom, richnull
+folder = sys.argv[1]
+cells = np.loadtxt(f"{folder}/gp_cells.tsv", dtype=np.int64)
+taxa = open(f"{folder}/gp_taxa.txt").read().split()
+samples = open(f"{folder}/gp_samples.txt").read().split()
+matrix = scipy.sparse.csr_matrix((cells[:, 2].astype(float), (cells[:, 0], cells[:, 1])), shape=(len(taxa), len(samples)))
+del cells
+table = biom.Table(matrix, taxa, samples)
+del matrix
+richnull.richness_summary(table, iterations=10, seed=1, exact=False, threads=2)  # every module loaded
+def status(field):
+    for line in open("/proc/self/status"):
+        if line.startswith(field):
+            return int(line.split()[1]) * 1024
+def peak_beyond(work):
+    before = status("VmRSS:")
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")  # the peak resident size starts again from here
+    work()
+    return before, status("VmHWM:") - before
+_, conversion = peak_beyond(lambda: richnull._inputs.community(table))
+before, extra = peak_beyond(lambda: richnull.richness_summary(table, iterations=10000, seed=1, exact=False, threads=2))
+data = table.matrix_data
+print(json.dumps({"before": before, "extra": extra, "conversion": conversion, "nnz": int(data.nnz), "reads": float(data.sum()),
+                  "cell_bytes": int(data.data.nbytes + data.indices.nbytes), "shape": list(table.shape)}))
+"""
+
+
+def memory(folder):
+    run = subprocess.run([sys.executable, "-c", MEMORY_PROBE, folder], check=True, capture_output=True, text=True)
+    return json.loads(run.stdout)
+
+
+def main():
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    with tempfile.TemporaryDirectory() as folder:
+        export(folder)
+        times = speed(folder, rounds)
+        probe = memory(folder)
+    ours, theirs = statistics.median(times["richnull"]), statistics.median(times["scipy"])
+    print(f"machine: {platform.processor() or platform.machine()}, {os.cpu_count()} cores; "
+          f"Python {platform.python_version()}, numpy {np.__version__}, SciPy {scipy.__version__}")
+    print(f"BCI, 10000 placements, 5 groups, one thread ({rounds} interleaved rounds, median seconds):")
+    print(f"  richnull.null_richness          {ours:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['richnull'])})")
+    print(f"  scipy random_table + numpy      {theirs:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['scipy'])})")
+    print(f"  ratio {theirs / ours:.1f}x (target: at least 20x): {'met' if theirs / ours >= 20 else 'missed'}")
+    extra = probe["extra"]
+    ratio = extra / probe["cell_bytes"]
+    print(f"GlobalPatterns as a biom.Table, {probe['shape'][0]} taxa x {probe['shape'][1]} samples, "
+          f"{probe['nnz']} non-zero cells ({probe['cell_bytes']} bytes: values and indices), "
+          f"{probe['reads']:.0f} reads:")
+    print(f"  richness_summary(exact=False, iterations=10000): peak {extra / 2**20:.1f} MiB beyond the "
+          f"{probe['before'] / 2**20:.1f} MiB already resident, {ratio:.2f}x the non-zero cells "
+          f"(target: at most 3x): {'met' if ratio <= 3 else 'missed'}")
+    print(f"  of which the table's conversion for the core: {probe['conversion'] / 2**20:.1f} MiB, "
+          f"{probe['conversion'] / probe['cell_bytes']:.2f}x the non-zero cells")
+
+
+if __name__ == "__main__":
+    main()
