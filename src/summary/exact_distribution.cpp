@@ -1,12 +1,17 @@
 #include "summary/exact_distribution.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "summary/richness_pass.h"
+#include "summary/tilted_distribution.h"
 
 namespace richnull::summary {
 
@@ -16,7 +21,7 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
-const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
+const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
   const auto found = std::lower_bound(sizes.begin(), sizes.end(), size);
   if (found == sizes.end() || *found != size) {
     throw std::out_of_range("no exact distribution was computed for subsets of " + std::to_string(size));
@@ -24,8 +29,8 @@ const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
   return pmfs[at(found - sizes.begin())];
 }
 
-RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress) {
+RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
+                                         const std::vector<std::int64_t>& sizes, const PassProgress& progress) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
   for (const std::int64_t a : abund) {
@@ -33,11 +38,11 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
     if (a > 0) present.push_back(a);
     total += a;
   }
-  if (total > max_exact_individuals) {
+  if (total > max_pass_individuals) {
     throw std::invalid_argument(std::to_string(total) + " individuals are too many for the exact distribution");
   }
   RichnessDistributions result;
-  result.species = static_cast<std::int32_t>(present.size());
+  result.species = static_cast<std::int64_t>(present.size());
   result.sizes = sizes;
   std::sort(result.sizes.begin(), result.sizes.end());
   result.sizes.erase(std::unique(result.sizes.begin(), result.sizes.end()), result.sizes.end());
@@ -59,9 +64,61 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
     if (progress) progress(++added, result.species);
   }
   for (const std::int64_t n : result.sizes) {
-    result.pmfs.emplace_back(at(result.species + 1), 0.0);
-    pass.read(n, result.pmfs.back());
+    std::vector<double> pmf(at(result.species + 1), 0.0);
+    pass.read(n, pmf);
+    result.pmfs.emplace_back(std::move(pmf));
   }
+  return result;
+}
+
+RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
+                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress,
+                                          int threads) {
+  std::int64_t total = 0;
+  std::int64_t species = 0;
+  for (const std::int64_t a : abund) {
+    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
+    total += a;
+    species += a > 0;
+  }
+  if (total <= most_pass_individuals) return pass_distributions(abund, sizes, progress);
+  RichnessDistributions result;
+  result.species = species;
+  result.sizes = sizes;
+  std::sort(result.sizes.begin(), result.sizes.end());
+  result.sizes.erase(std::unique(result.sizes.begin(), result.sizes.end()), result.sizes.end());
+  for (const std::int64_t n : result.sizes) {
+    if (n < 0 || n > total) {
+      throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
+                                  std::to_string(total));
+    }
+  }
+  result.pmfs.resize(result.sizes.size());
+  // The largest sizes first, which tend to cost the most, each taken by the next free
+  // thread; every size's values are its own, whoever computes them.
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::int64_t> done{0};
+  std::exception_ptr failure;
+  std::mutex failure_lock;
+  const auto work = [&](bool reporting) {
+    for (std::size_t i = next++; i < result.sizes.size(); i = next++) {
+      const std::size_t slot = result.sizes.size() - 1 - i;
+      try {
+        result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(failure_lock);
+        if (!failure) failure = std::current_exception();
+      }
+      ++done;
+      if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()));
+    }
+  };
+  std::vector<std::thread> helpers;
+  const auto count = static_cast<std::size_t>(std::max(threads, 1));
+  for (std::size_t t = 1; t < std::min(count, result.sizes.size()); ++t) helpers.emplace_back(work, false);
+  work(true);
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
   return result;
 }
 

@@ -4,23 +4,29 @@
 #include <functional>
 #include <vector>
 
+#include "summary/support_pmf.h"
+
 namespace richnull::summary {
 
-// The most individuals the exact distribution takes: every product of two counts, as the
-// kernel's mode takes them, stays within 64 bits.
-inline constexpr std::int64_t max_exact_individuals = 2147483647;
+// The most individuals the pass over draw counts takes: every product of two counts, as
+// the kernel's mode takes them, stays within 64 bits.
+inline constexpr std::int64_t max_pass_individuals = 2147483647;
+
+// Up to this many individuals the pass over draw counts, exact up to double rounding, is
+// also the faster; beyond, each size has its own tilted distribution.
+inline constexpr std::int64_t most_pass_individuals = 65536;
 
 // The exact null distribution of richness. A random placement gives every sample and
 // group a uniformly random subset of its size of the N individuals; pmfs[i][r] is the
-// chance that such a subset of sizes[i] individuals holds exactly r species, for r from 0
-// to the number of species with individuals.
+// chance that such a subset of sizes[i] individuals holds exactly r species, over the
+// richness that such a subset can have.
 struct RichnessDistributions {
-  std::int32_t species = 0;               // species with individuals: the largest richness
-  std::vector<std::int64_t> sizes;        // the distinct sizes asked for, ascending
-  std::vector<std::vector<double>> pmfs;  // species + 1 probabilities per size
+  std::int64_t species = 0;         // species with individuals: the largest richness
+  std::vector<std::int64_t> sizes;  // the distinct sizes asked for, ascending
+  std::vector<SupportPmf> pmfs;     // one per size
 
   // The probabilities for one of sizes; throws std::out_of_range for any other size.
-  const std::vector<double>& pmf(std::int64_t size) const;
+  const SupportPmf& pmf(std::int64_t size) const;
 };
 
 // All sizes come from one pass over the species, the most abundant first, whose state is
@@ -39,13 +45,21 @@ struct RichnessDistributions {
 // the states kept. Species of abundance 0 are never present and take no part.
 //
 // Throws std::invalid_argument for a negative abundance, for more than
-// max_exact_individuals individuals, or for a size below 0 or above the number of
+// max_pass_individuals individuals, or for a size below 0 or above the number of
 // individuals.
 //
-// progress, when given, hears (species added, species in all) after every species, so
-// that a caller can show how far a long pass has come.
+// progress, when given, hears (steps done, steps in all) as the work goes on, so that a
+// caller can show how far it has come.
 using PassProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
+                                         const std::vector<std::int64_t>& sizes, const PassProgress& progress = {});
+
+// The distributions for every size by the pass up to most_pass_individuals, and beyond
+// by tilted_distribution() for each size, sizes shared out over `threads` threads; the
+// values do not depend on the number of threads. progress hears from the thread that
+// called, only.
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress = {});
+                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress = {},
+                                          int threads = 1);
 
 }  // namespace richnull::summary
