@@ -1,6 +1,7 @@
 #include "summary/exact_distribution.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -19,7 +20,37 @@ namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
+// Seconds on one core, fitted on log-normal communities of 225 to 3000 species: the pass
+// grows with the species and with the individuals, as the window of draw counts and each
+// species' split both grow as their square root; each tilted size with the species.
+double pass_seconds(double species, double individuals) {
+  return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55);
+}
+double tilted_seconds(double species, std::size_t sizes) {
+  return 0.012 * static_cast<double>(sizes) * std::max(species / 225.0, 0.1);
+}
+
+// The distinct sizes, ascending.
+std::vector<std::int64_t> distinct(std::vector<std::int64_t> sizes) {
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
 }  // namespace
+
+ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  double individuals = 0.0;
+  double species = 0.0;
+  for (const std::int64_t a : abund) {
+    individuals += static_cast<double>(std::max<std::int64_t>(a, 0));
+    species += a > 0 ? 1.0 : 0.0;
+  }
+  const double pass = pass_seconds(species, individuals);
+  const double tilted = tilted_seconds(species, distinct(sizes).size());
+  if (individuals <= static_cast<double>(max_pass_individuals) && pass <= tilted) return {true, pass};
+  return {false, tilted};
+}
 
 const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
   const auto found = std::lower_bound(sizes.begin(), sizes.end(), size);
@@ -30,7 +61,7 @@ const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
 }
 
 RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
-                                         const std::vector<std::int64_t>& sizes, const PassProgress& progress) {
+                                         const std::vector<std::int64_t>& sizes, const ExactProgress& progress) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
   for (const std::int64_t a : abund) {
@@ -43,9 +74,7 @@ RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
   }
   RichnessDistributions result;
   result.species = static_cast<std::int64_t>(present.size());
-  result.sizes = sizes;
-  std::sort(result.sizes.begin(), result.sizes.end());
-  result.sizes.erase(std::unique(result.sizes.begin(), result.sizes.end()), result.sizes.end());
+  result.sizes = distinct(sizes);
   for (const std::int64_t n : result.sizes) {
     if (n < 0 || n > total) {
       throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
@@ -61,7 +90,7 @@ RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
   std::int64_t added = 0;
   for (const std::int64_t a : present) {
     pass.add(a);
-    if (progress) progress(++added, result.species);
+    if (progress) progress(++added, result.species, "species");
   }
   for (const std::int64_t n : result.sizes) {
     std::vector<double> pmf(at(result.species + 1), 0.0);
@@ -72,7 +101,7 @@ RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
 }
 
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress,
+                                          const std::vector<std::int64_t>& sizes, const ExactProgress& progress,
                                           int threads) {
   std::int64_t total = 0;
   std::int64_t species = 0;
@@ -81,12 +110,10 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
     total += a;
     species += a > 0;
   }
-  if (total <= most_pass_individuals) return pass_distributions(abund, sizes, progress);
+  if (exact_cost(abund, sizes).by_pass) return pass_distributions(abund, sizes, progress);
   RichnessDistributions result;
   result.species = species;
-  result.sizes = sizes;
-  std::sort(result.sizes.begin(), result.sizes.end());
-  result.sizes.erase(std::unique(result.sizes.begin(), result.sizes.end()), result.sizes.end());
+  result.sizes = distinct(sizes);
   for (const std::int64_t n : result.sizes) {
     if (n < 0 || n > total) {
       throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
@@ -110,7 +137,7 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
         if (!failure) failure = std::current_exception();
       }
       ++done;
-      if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()));
+      if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
     }
   };
   std::vector<std::thread> helpers;

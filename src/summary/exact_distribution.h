@@ -12,10 +12,6 @@ namespace richnull::summary {
 // the kernel's mode takes them, stays within 64 bits.
 inline constexpr std::int64_t max_pass_individuals = 2147483647;
 
-// Up to this many individuals the pass over draw counts, exact up to double rounding, is
-// also the faster; beyond, each size has its own tilted distribution.
-inline constexpr std::int64_t most_pass_individuals = 65536;
-
 // The exact null distribution of richness. A random placement gives every sample and
 // group a uniformly random subset of its size of the N individuals; pmfs[i][r] is the
 // chance that such a subset of sizes[i] individuals holds exactly r species, over the
@@ -48,18 +44,27 @@ struct RichnessDistributions {
 // max_pass_individuals individuals, or for a size below 0 or above the number of
 // individuals.
 //
-// progress, when given, hears (steps done, steps in all) as the work goes on, so that a
-// caller can show how far it has come.
-using PassProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+// progress, when given, hears (steps done, steps in all, what a step is) as the work goes
+// on, so that a caller can show how far it has come.
+using ExactProgress = std::function<void(std::int64_t done, std::int64_t total, const char* unit)>;
 RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
-                                         const std::vector<std::int64_t>& sizes, const PassProgress& progress = {});
+                                         const std::vector<std::int64_t>& sizes, const ExactProgress& progress = {});
 
-// The distributions for every size by the pass up to most_pass_individuals, and beyond
-// by tilted_distribution() for each size, sizes shared out over `threads` threads; the
-// values do not depend on the number of threads. progress hears from the thread that
-// called, only.
+// How long the exact distributions of sizes take, in seconds on one core, by the method
+// exact_distributions() chooses for them: a rough figure (within a factor of about 3 on
+// the log-normal communities it was fitted on) for telling users what a run will cost.
+struct ExactCost {
+  bool by_pass = false;
+  double seconds = 0.0;
+};
+ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes);
+
+// The distributions for every size: by the pass where exact_cost() says it is the
+// cheaper, exact up to double rounding; otherwise by tilted_distribution() for each size,
+// the sizes shared out over `threads` threads. The choice and the values do not depend on
+// the number of threads. progress hears from the thread that called, only.
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress = {},
+                                          const std::vector<std::int64_t>& sizes, const ExactProgress& progress = {},
                                           int threads = 1);
 
 }  // namespace richnull::summary

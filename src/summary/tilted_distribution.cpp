@@ -11,6 +11,7 @@
 
 #include "summary/compensated_sum.h"
 #include "summary/presence_recursion.h"
+#include "summary/richness_support.h"
 #include "summary/tilt.h"
 
 namespace richnull::summary {
@@ -302,19 +303,6 @@ struct BestValues {
 
 }  // namespace
 
-RichnessSupport richness_support(const std::vector<std::int64_t>& abund, std::int64_t size) {
-  std::vector<std::int64_t> present;
-  for (const std::int64_t a : abund) {
-    if (a > 0) present.push_back(a);
-  }
-  std::sort(present.begin(), present.end(), std::greater<>());
-  RichnessSupport support;
-  support.most = std::min(static_cast<std::int64_t>(present.size()), size);
-  std::int64_t held = 0;
-  while (held < size && at(support.fewest) < present.size()) held += present[at(support.fewest++)];
-  return support;
-}
-
 SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size) {
   std::vector<std::int64_t> sorted;
   std::int64_t total = 0;
@@ -329,7 +317,7 @@ SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int6
   }
   std::sort(sorted.begin(), sorted.end());
   const auto species_count = static_cast<std::int64_t>(sorted.size());
-  const RichnessSupport support = richness_support(sorted, size);
+  const RichnessSupport support = RichnessSupports(sorted).of(size);
   SupportPmf result;
   if (size == 0 || size == total || support.fewest == support.most) {
     result.first = size == 0 ? 0 : support.most;
@@ -349,14 +337,15 @@ SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int6
       ++species.certain_species;
       species.certain_individuals += a;
       certain_miss += std::exp(std::max(log_miss, -745.0));
-    } else if (!species.abundance.empty() && species.abundance.back() == a) {
+      continue;
+    }
+    if (!species.abundance.empty() && species.abundance.back() == a) {
       ++species.count.back();
-      ++species.species;
     } else {
       species.abundance.push_back(a);
       species.count.push_back(1);
-      ++species.species;
     }
+    ++species.species;
   }
   // Below 1e-300 a probability is not bounded relatively: the species taken as present
   // add at most certain_miss to any probability.
@@ -380,6 +369,8 @@ SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int6
   const Tilt centre = tilt_at(species, 0.0, log_odds0);
   const RangeValues middle = distribution.range(centre);
   best.merge(middle);
+  // Every tilt taken, as starting points for the saddle points of later ranges.
+  std::vector<Tilt> taken{centre};
   const double log_mode = middle.log_estimate;
 
   // Outwards from the middle, a range at a time, until the values fall below the floor.
@@ -399,6 +390,7 @@ SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int6
       }
       const RangeValues values = distribution.range(tilt);
       best.merge(values);
+      taken.push_back(tilt);
       const double next = tilt.mean_r + direction * width;
       reached = direction > 0 ? std::max(reached + 1.0, next) : std::min(reached - 1.0, next);
       last_tilt = tilt;
@@ -431,7 +423,12 @@ SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int6
     if (worst < 0) break;
     const double target = std::clamp(static_cast<double>(lowest + worst), static_cast<double>(lowest) + 0.25,
                                      static_cast<double>(highest) - 0.25);
-    best.merge(distribution.range(saddle_point(species, target, m, centre), std::array{1.0, 4.0, 16.0}[at(tries[at(worst)])]));
+    const Tilt& nearest = *std::min_element(taken.begin(), taken.end(), [target](const Tilt& x, const Tilt& y) {
+      return std::fabs(x.mean_r - target) < std::fabs(y.mean_r - target);
+    });
+    const Tilt tilt = saddle_point(species, target, m, nearest);
+    best.merge(distribution.range(tilt, std::array{1.0, 4.0, 16.0}[at(tries[at(worst)])]));
+    taken.push_back(tilt);
     ++tries[at(worst)];
   }
 

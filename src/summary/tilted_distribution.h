@@ -7,13 +7,6 @@
 
 namespace richnull::summary {
 
-// The fewest and the most species a subset of size individuals can hold.
-struct RichnessSupport {
-  std::int64_t fewest = 0;
-  std::int64_t most = 0;
-};
-RichnessSupport richness_support(const std::vector<std::int64_t>& abund, std::int64_t size);
-
 // The distribution of R, the species present in a uniformly random subset of size of the
 // individuals of species with the abundances abund (each above 0), by exponential tilting.
 //
