@@ -36,6 +36,7 @@ constexpr double log_smallest = -690.7;  // about log(1e-300)
 // their own.
 constexpr double wanted_error = 1e-7;
 constexpr int most_extra_ranges = 64;
+constexpr std::int64_t fewest_nodes = 48;
 
 double log_add(double x, double y) {
   if (x < y) std::swap(x, y);
@@ -51,6 +52,51 @@ struct Complex {
 Complex exp_of(double log_modulus, double phase) {
   const double modulus = std::exp(log_modulus);
   return {modulus * std::cos(phase), modulus * std::sin(phase)};
+}
+
+// The phase of (1 - p + p e^{i theta})^C e^{-i m theta} and a bound on its rounding.
+// With p' the smaller of p and 1 - p (exact for p above 1/2), it is
+// s C psi(theta) + D theta, where psi(theta) = arg(1 - p' + p' e^{i theta}) - p' theta
+// and (s, D) = (1, C p' - m) for p <= 1/2 and (-1, C - m - C p') above: the parts that
+// grow with C cancel in D, computed in long double, and psi is of the order of p' theta^3.
+struct CertainPhase {
+  double phase = 0.0;
+  double rounding = 0.0;
+};
+CertainPhase certain_factor_phase(std::int64_t certain, std::int64_t size, double p, double theta) {
+  const bool upper = p > 0.5;
+  const long double small_p = upper ? static_cast<long double>(1.0 - p) : static_cast<long double>(p);
+  const long double t = theta;
+  const long double half_sine = std::sin(0.5L * t);
+  const long double psi =
+      std::atan2(small_p * std::sin(t), 1.0L - 2.0L * small_p * half_sine * half_sine) - small_p * t;
+  const auto c = static_cast<long double>(certain);
+  const long double linear = upper ? c - static_cast<long double>(size) - c * small_p
+                                   : c * small_p - static_cast<long double>(size);
+  const long double phase = (upper ? -c : c) * psi + linear * t;
+  CertainPhase result;
+  result.phase = static_cast<double>(phase);
+  const double grown = static_cast<double>(c * small_p * t);
+  result.rounding = 8.0 * long_roundoff * (grown + std::fabs(static_cast<double>(linear * t))) +
+                    2.0 * unit_roundoff * std::fabs(result.phase);
+  return result;
+}
+
+// The v for which species present with log odds log_come - log_stay + v number target
+// on average: the sum is increasing in v, so bisection finds it.
+double centring_shift(const std::vector<double>& log_stay, const std::vector<double>& log_come,
+                      const std::vector<std::int64_t>& count, double target) {
+  double low = -2000.0;
+  double high = 2000.0;
+  for (int step = 0; step < 64 && high - low > 1e-6; ++step) {
+    const double middle = 0.5 * (low + high);
+    double present = 0.0;
+    for (std::size_t j = 0; j < count.size(); ++j) {
+      present += static_cast<double>(count[j]) / (1.0 + std::exp(log_stay[j] - log_come[j] - middle));
+    }
+    (present < target ? low : high) = middle;
+  }
+  return 0.5 * (low + high);
 }
 
 // The values of one range: log P(R = first + i | T = size) up to a constant shared by
@@ -92,14 +138,22 @@ double log_binomial_shift(double p, double p0, double log1m_p, double log1m_p0, 
 RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
   const std::size_t runs = species_.abundance.size();
   const double p = tilt.p;
-  const double log1m_p = -std::log1p(std::exp(tilt.log_odds));
+  // Every factor below takes the same p, the double itself: log(1 - p) from it, exactly
+  // as 1 - p is above 1/2, not from the log odds.
+  const double log1m_p = p > 0.5 ? std::log(1.0 - p) : std::log1p(-p);
   std::vector<RunTilt> run(runs);
   std::vector<double> absent(runs);
   std::vector<double> present(runs);
+  CompensatedSum log_mgf;
+  double log_mgf_magnitude = 0.0;
   for (std::size_t j = 0; j < runs; ++j) {
     run[j] = run_tilt(species_.abundance[j], log1m_p, tilt.u);
     absent[j] = std::exp(run[j].log_absent);
     present[j] = run[j].present;
+    // log E_p[exp(u R)], a species' term log(alpha + exp(u) beta), with its magnitude.
+    const auto c = static_cast<double>(species_.count[j]);
+    log_mgf.add(c * (run[j].log_alpha - run[j].log_absent));
+    log_mgf_magnitude += std::fabs(c * run[j].log_alpha) + std::fabs(c * run[j].log_absent);
   }
   const TrimmedPresence trimmed = trimmed_presence(absent, present, species_.count, drop_budget);
   const std::int64_t first = trimmed.windows.first.back();
@@ -109,7 +163,10 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
   // The rule's nodes: K of them around the circle, wide enough apart in T for the spread
   // of T given r, and of those the ones near 0 where the integrand has its mass.
   const double sd_t = std::max(tilt.conditional_sd_t(), 0.25);
-  const auto nodes = static_cast<std::int64_t>(std::ceil((most_shift + 10.0) * sd_t)) + 4;
+  // At least fewest_nodes, so that the aliasing of small sizes, which lies only a few
+  // dozen individuals away, stays far below the bound wanted.
+  const auto nodes = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil((most_shift + 10.0) * sd_t)) + 4,
+                                            fewest_nodes);
   const double spacing = 2.0 * std::numbers::pi / static_cast<double>(nodes);
   const std::int64_t half = nodes / 2;
   const std::int64_t used = std::min(half, static_cast<std::int64_t>(std::ceil(more_nodes * 8.5 / sd_t / spacing)) + 1);
@@ -157,12 +214,12 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
       node_rounding += static_cast<double>(species_.count[j]) * 4.0 * unit_roundoff * a * std::fabs(phase);
     }
     recursion.complex(absent, present_re, present_im, species_.count);
-    // The certain species' factor and e^{-i size theta}, the phase in long double: both
-    // terms may be large and their difference small.
-    const long double total_phase =
-        static_cast<long double>(certain) * phase - static_cast<long double>(m) * static_cast<long double>(theta);
-    const Complex factor = exp_of(certain * log_modulus, static_cast<double>(total_phase));
-    node_rounding += long_roundoff * (certain * std::fabs(phase) + m * theta) + 8.0 * unit_roundoff;
+    // The certain species' factor and e^{-i size theta}: their phases are large and
+    // their difference small, so it is taken as C psi(theta) + D theta, with psi the phase
+    // less its linear part and D an integer's worth of each, in long double.
+    const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, size_, p, theta);
+    const Complex factor = exp_of(certain * log_modulus, certain_phase.phase);
+    node_rounding += certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
     const double weight = (k == 0 || (k == half && nodes % 2 == 0) ? 1.0 : 2.0) / static_cast<double>(nodes);
     const std::vector<double>& re = recursion.result_re();
     const std::vector<double>& im = recursion.result_im();
@@ -197,7 +254,10 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
     }
     const std::vector<double>& values = recursion.real(absent, majorant, species_.count);
     const double scale = std::exp(certain * log_modulus) * static_cast<double>(skipped) / static_cast<double>(nodes);
-    for (std::size_t i = 0; i < width; ++i) left_out[i] = scale * values[at(first) + i];
+    for (std::size_t i = 0; i < width; ++i) {
+      const double v = values[at(first) + i];
+      left_out[i] = v > 0.0 ? scale * v : std::numeric_limits<double>::infinity();
+    }
   }
 
   // The aliasing: the rule gives the sum over T = size + j nodes of the joint chance;
@@ -216,8 +276,8 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
       const double s = share * normal_s;
       const double rho = std::exp(sign * s);
       CompensatedSum log_scale;
-      std::vector<double> stay(runs);
-      std::vector<double> come(runs);
+      std::vector<double> log_stay(runs);
+      std::vector<double> log_come(runs);
       for (std::size_t j = 0; j < runs; ++j) {
         const auto a = static_cast<double>(species_.abundance[j]);
         double log_drawn = 0.0;  // log((1 - p + p rho)^a - alpha)
@@ -227,10 +287,19 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
         } else {
           log_drawn = run[j].log_alpha + std::log(std::expm1(a * std::log1p(p * rho / (1.0 - p))));
         }
-        const double log_come = run[j].log_present + log_drawn - run[j].log_beta;
-        const double log_both = log_add(run[j].log_absent, log_come);
-        stay[j] = std::exp(run[j].log_absent - log_both);
-        come[j] = std::exp(log_come - log_both);
+        log_stay[j] = run[j].log_absent;
+        log_come[j] = run[j].log_present + log_drawn - run[j].log_beta;
+      }
+      // The species' weights at rho may put the range's r far in the tail of the law they
+      // make, where the recursion would underflow: a weight exp(shift) per present
+      // species brings that law's mean back to the range's middle, and is divided out.
+      const double shift = centring_shift(log_stay, log_come, species_.count, 0.5 * static_cast<double>(first + last));
+      std::vector<double> stay(runs);
+      std::vector<double> come(runs);
+      for (std::size_t j = 0; j < runs; ++j) {
+        const double log_both = log_add(log_stay[j], log_come[j] + shift);
+        stay[j] = std::exp(log_stay[j] - log_both);
+        come[j] = std::exp(log_come[j] + shift - log_both);
         log_scale.add(static_cast<double>(species_.count[j]) * log_both);
       }
       log_scale.add(certain * std::log1p(p * (rho - 1.0)));
@@ -238,7 +307,9 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
       const std::vector<double>& values = recursion.real(stay, come, species_.count);
       for (std::size_t i = 0; i < width; ++i) {
         const double v = values[at(first) + i];
-        best_bound[i] = std::min(best_bound[i], v > 0.0 ? std::exp(log_scale.value() + std::log(v)) : 0.0);
+        const double r = static_cast<double>(first) + static_cast<double>(i);
+        // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+        if (v > 0.0) best_bound[i] = std::min(best_bound[i], std::exp(log_scale.value() + std::log(v) - shift * r));
       }
     }
     for (std::size_t i = 0; i < width; ++i) aliased[i] += best_bound[i];
@@ -251,12 +322,13 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
   double shift_magnitude = 0.0;
   const double p0 = -std::expm1(log1m_p0_);
   const double log_shift = log_binomial_shift(p, p0, log1m_p, log1m_p0_, total_, size_, shift_magnitude);
-  const double log_common = tilt.log_mgf - log_shift;
+  const double log_common = log_mgf.value() - log_shift;
   for (std::size_t i = 0; i < width; ++i) {
     const auto r = static_cast<double>(first + static_cast<std::int64_t>(i));
     const double scale_error =
-        8.0 * unit_roundoff * (tilt.log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
-    const double majorant = trimmed.values[i];
+        8.0 * unit_roundoff * (log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
+    // A majorant that underflowed to 0 bounds nothing.
+    const double majorant = trimmed.values[i] > 0.0 ? trimmed.values[i] : std::numeric_limits<double>::infinity();
     const double error = aliased[i] + left_out[i] + majorant * rounding_share + rounding[i] + trimmed.dropped;
     const double value = sum[i];
     if (value > 0.0 && error < 0.5 * value) {
