@@ -20,6 +20,11 @@ namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
+// The relative error the tilted values promise, and how long the pass may take to keep
+// that promise where they do not.
+constexpr double promised_error = 1e-6;
+constexpr double loose_pass_seconds = 60.0;
+
 // Seconds on one core, fitted on log-normal communities of 225 to 3000 species: the pass
 // grows with the species and with the individuals, as the window of draw counts and each
 // species' split both grow as their square root; each tilted size with the species.
@@ -35,6 +40,27 @@ std::vector<std::int64_t> distinct(std::vector<std::int64_t> sizes) {
   std::sort(sizes.begin(), sizes.end());
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
   return sizes;
+}
+
+// Sizes whose tilted bound is above promised_error, by the pass where that takes no more
+// than loose_pass_seconds; elsewhere they keep their values and their wider bound.
+void redo_loose_sizes_by_pass(const std::vector<std::int64_t>& abund, RichnessDistributions& dists) {
+  std::vector<std::int64_t> loose;
+  for (std::size_t i = 0; i < dists.sizes.size(); ++i) {
+    if (dists.pmfs[i].error_bound > promised_error) loose.push_back(dists.sizes[i]);
+  }
+  if (loose.empty()) return;
+  double individuals = 0.0;
+  for (const std::int64_t a : abund) individuals += static_cast<double>(a);
+  if (individuals > static_cast<double>(max_pass_individuals) ||
+      pass_seconds(static_cast<double>(dists.species), individuals) > loose_pass_seconds) {
+    return;
+  }
+  const RichnessDistributions exact = pass_distributions(abund, loose);
+  for (std::size_t i = 0; i < exact.sizes.size(); ++i) {
+    const auto slot = std::lower_bound(dists.sizes.begin(), dists.sizes.end(), exact.sizes[i]) - dists.sizes.begin();
+    dists.pmfs[static_cast<std::size_t>(slot)] = exact.pmfs[i];
+  }
 }
 
 }  // namespace
@@ -146,6 +172,7 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   work(true);
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
+  redo_loose_sizes_by_pass(abund, result);
   return result;
 }
 

@@ -177,6 +177,7 @@ TEST(ExactDistributions, AreTheSameForAnyNumberOfThreads) {
     const RichnessDistributions many = exact_distributions(abund, sizes, {}, threads);
     ASSERT_EQ(many.sizes, one.sizes);
     for (std::size_t i = 0; i < one.sizes.size(); ++i) {
+      EXPECT_LE(many.pmfs[i].error_bound, promised_error);
       EXPECT_EQ(many.pmfs[i].first, one.pmfs[i].first) << threads << " threads, size " << one.sizes[i];
       EXPECT_EQ(many.pmfs[i].values, one.pmfs[i].values) << threads << " threads, size " << one.sizes[i];
       EXPECT_EQ(many.pmfs[i].error_bound, one.pmfs[i].error_bound) << threads << " threads";
