@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "data/community_table.h"
-#include "data/wide_table.h"
+#include "tables/community_table.h"
+#include "tables/wide_table.h"
 
 namespace {
 

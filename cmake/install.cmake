@@ -41,7 +41,7 @@ install(FILES ${richnull_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The installed programs carry the core inside them; shared core libraries would need
 # installing too, and the package would break without them.
-foreach(lib richnull_data richnull_random richnull_results richnull_dialogue)
+foreach(lib richnull_data richnull_tables richnull_random richnull_results richnull_dialogue)
   get_target_property(libtype ${lib} TYPE)
   if(NOT libtype STREQUAL "STATIC_LIBRARY")
     message(FATAL_ERROR "${lib} must be a static library for the install rules (BUILD_SHARED_LIBS is on?)")

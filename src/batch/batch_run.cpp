@@ -15,7 +15,6 @@
 #include "batch/placement_writing.h"
 #include "batch/progress_bar.h"
 #include "batch/usage_hint.h"
-#include "data/data_format.h"
 #include "data/run_error.h"
 #include "results/columns_key.h"
 #include "results/results_layout.h"
@@ -23,6 +22,7 @@
 #include "results/richness_columns.h"
 #include "sampling/fast_plan.h"
 #include "sampling/methods.h"
+#include "tables/data_format.h"
 
 #ifndef RICHNULL_VERSION
 #define RICHNULL_VERSION "unknown"

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "batch/summary_options.h"
-#include "data/community_table.h"
-#include "data/data_format.h"
-#include "data/groups_file.h"
 #include "data/limits.h"
-#include "data/long_table.h"
 #include "data/plain_data_writer.h"
-#include "data/prefixed_buffer.h"
 #include "data/reader.h"
 #include "data/run_error.h"
-#include "data/table_report.h"
-#include "data/wide_table.h"
 #include "results/columns_key.h"
 #include "results/results.h"
 #include "results/results_layout.h"
 #include "results/richness_columns.h"
+#include "tables/community_table.h"
+#include "tables/data_format.h"
+#include "tables/groups_file.h"
+#include "tables/long_table.h"
+#include "tables/prefixed_buffer.h"
+#include "tables/table_report.h"
+#include "tables/wide_table.h"
 
 namespace richnull::batch {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "batch/options.h"
-#include "data/table_data.h"
+#include "tables/table_data.h"
 
 namespace richnull::batch {
 

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "batch/whole_number.h"
-#include "data/groups_file.h"
-#include "data/long_table.h"
 #include "random/seed.h"
+#include "tables/groups_file.h"
+#include "tables/long_table.h"
 
 namespace richnull::batch {
 

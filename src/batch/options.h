@@ -6,8 +6,8 @@
 
 #include "batch/part_options.h"
 #include "batch/summary_options.h"
-#include "data/data_format.h"
 #include "sampling/methods.h"
+#include "tables/data_format.h"
 
 namespace CLI {
 class App;

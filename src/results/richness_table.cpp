@@ -5,10 +5,10 @@
 #include <istream>
 #include <string_view>
 
-#include "data/delimited_reader.h"
 #include "data/limits.h"
 #include "data/run_error.h"
 #include "results/richness_header.h"
+#include "tables/delimited_reader.h"
 
 namespace richnull {
 

@@ -1,4 +1,4 @@
-#include "data/table_report.h"
+#include "tables/table_report.h"
 
 #include <ostream>
 #include <vector>

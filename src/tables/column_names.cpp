@@ -1,4 +1,4 @@
-#include "data/column_names.h"
+#include "tables/column_names.h"
 
 #include <algorithm>
 

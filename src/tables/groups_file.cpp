@@ -1,11 +1,11 @@
-#include "data/groups_file.h"
+#include "tables/groups_file.h"
 
 #include <algorithm>
 #include <array>
 
-#include "data/column_names.h"
-#include "data/delimited_reader.h"
 #include "data/run_error.h"
+#include "tables/column_names.h"
+#include "tables/delimited_reader.h"
 
 namespace richnull {
 

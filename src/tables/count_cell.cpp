@@ -1,4 +1,4 @@
-#include "data/count_cell.h"
+#include "tables/count_cell.h"
 
 #include <algorithm>
 #include <cctype>

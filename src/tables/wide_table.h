@@ -3,7 +3,7 @@
 #include <streambuf>
 #include <string>
 
-#include "data/community_table.h"
+#include "tables/community_table.h"
 
 namespace richnull {
 

@@ -1,4 +1,4 @@
-#include "data/data_format.h"
+#include "tables/data_format.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "data/prefixed_buffer.h"
+#include "tables/prefixed_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "data/community_table.h"
+#include "tables/community_table.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "data/count_cell.h"
 #include "data/run_error.h"
+#include "tables/count_cell.h"
 
 namespace richnull {
 

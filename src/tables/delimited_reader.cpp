@@ -1,4 +1,4 @@
-#include "data/delimited_reader.h"
+#include "tables/delimited_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "data/community_table.h"
-#include "data/table_data.h"
+#include "tables/community_table.h"
+#include "tables/table_data.h"
 
 namespace richnull {
 

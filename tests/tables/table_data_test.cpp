@@ -1,6 +1,6 @@
 // A community table made into the data set the samplers take: the order of the samples,
 // the margins, and the observed richness, against counts made by hand.
-#include "data/table_data.h"
+#include "tables/table_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "data/groups_file.h"
 #include "data/reader.h"
 #include "data/run_error.h"
-#include "data/wide_table.h"
+#include "tables/groups_file.h"
+#include "tables/wide_table.h"
 
 namespace richnull {
 namespace {

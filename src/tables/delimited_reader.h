@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/text_position.h"
+#include "tables/text_position.h"
 
 namespace richnull {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "data/community_table.h"
-#include "data/count_cell.h"
-#include "data/delimited_reader.h"
-#include "data/groups_file.h"
-#include "data/long_table.h"
 #include "data/run_error.h"
-#include "data/wide_table.h"
+#include "tables/community_table.h"
+#include "tables/count_cell.h"
+#include "tables/delimited_reader.h"
+#include "tables/groups_file.h"
+#include "tables/long_table.h"
+#include "tables/wide_table.h"
 
 namespace richnull {
 namespace {

@@ -1,12 +1,12 @@
-#include "data/long_table.h"
+#include "tables/long_table.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "data/column_names.h"
-#include "data/count_cell.h"
-#include "data/delimited_reader.h"
 #include "data/run_error.h"
+#include "tables/column_names.h"
+#include "tables/count_cell.h"
+#include "tables/delimited_reader.h"
 
 namespace richnull {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/community_table.h"
+#include "tables/community_table.h"
 
 namespace richnull {
 

@@ -1,4 +1,4 @@
-#include "data/table_data.h"
+#include "tables/table_data.h"
 
 #include "data/limits.h"
 #include "data/run_error.h"

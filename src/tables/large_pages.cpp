@@ -1,4 +1,4 @@
-#include "data/large_pages.h"
+#include "tables/large_pages.h"
 
 #include <sys/mman.h>
 

@@ -1,11 +1,11 @@
-#include "data/wide_table.h"
+#include "tables/wide_table.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "data/count_cell.h"
-#include "data/delimited_reader.h"
 #include "data/run_error.h"
+#include "tables/count_cell.h"
+#include "tables/delimited_reader.h"
 
 namespace richnull {
 

@@ -4,7 +4,7 @@
 #include <streambuf>
 #include <string>
 
-#include "data/community_table.h"
+#include "tables/community_table.h"
 
 namespace richnull {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "data/community_table.h"
 #include "data/dataset.h"
-#include "data/groups_file.h"
+#include "tables/community_table.h"
+#include "tables/groups_file.h"
 
 namespace richnull {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/large_pages.h"
-#include "data/text_position.h"
+#include "tables/large_pages.h"
+#include "tables/text_position.h"
 
 namespace richnull {
 

@@ -1,0 +1,162 @@
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "binding/binding.h"
+#include "results/results_tally.h"
+#include "summary/exact_summary.h"
+#include "summary/summary_table.h"
+
+namespace richnull::binding {
+
+namespace {
+
+using summary::SummaryLine;
+
+constexpr double not_defined = std::numeric_limits<double>::quiet_NaN();
+
+// The Monte Carlo standard error of a share p of n iterations, as the summary file gives it.
+double share_se(double p, std::uint64_t n) {
+  return n > 0 ? std::sqrt(p * (1.0 - p) / static_cast<double>(n)) : not_defined;
+}
+
+// The summary file's columns after "column" and "name", in its order, for the lines'
+// shape: each a name and how a line gives its value.
+struct Field {
+  const char* name;
+  double (*value)(const SummaryLine&);
+};
+
+std::vector<Field> summary_fields(const SummaryLine& first) {
+  std::vector<Field> fields{{"size", [](const SummaryLine& l) { return static_cast<double>(l.column.size); }}};
+  if (first.monte_carlo) {
+    fields.insert(fields.end(), {{"mean", [](const SummaryLine& l) { return l.stats.mean; }},
+                                 {"sd", [](const SummaryLine& l) { return l.stats.sd; }},
+                                 {"q025", [](const SummaryLine& l) { return l.stats.q025; }},
+                                 {"median", [](const SummaryLine& l) { return l.stats.median; }},
+                                 {"q975", [](const SummaryLine& l) { return l.stats.q975; }}});
+  }
+  fields.insert(fields.end(), {{"expected", [](const SummaryLine& l) { return l.exact.expected; }},
+                               {"expected_sd", [](const SummaryLine& l) { return l.exact.sd; }},
+                               {"observed", [](const SummaryLine& l) { return static_cast<double>(l.fit->observed); }},
+                               {"z", [](const SummaryLine& l) { return l.fit->z; }}});
+  if (first.monte_carlo) {
+    fields.insert(fields.end(),
+                  {{"p_lower", [](const SummaryLine& l) { return l.fit->shares.lower; }},
+                   {"p_upper", [](const SummaryLine& l) { return l.fit->shares.upper; }},
+                   {"p_lower_se", [](const SummaryLine& l) { return share_se(l.fit->shares.lower, l.stats.rows); }},
+                   {"p_upper_se", [](const SummaryLine& l) { return share_se(l.fit->shares.upper, l.stats.rows); }}});
+  }
+  if (first.exact_fit) {
+    fields.insert(
+        fields.end(),
+        {{"q025_exact", [](const SummaryLine& l) { return static_cast<double>(l.exact_fit->quantiles.q025); }},
+         {"median_exact", [](const SummaryLine& l) { return static_cast<double>(l.exact_fit->quantiles.median); }},
+         {"q975_exact", [](const SummaryLine& l) { return static_cast<double>(l.exact_fit->quantiles.q975); }},
+         {"p_lower_exact", [](const SummaryLine& l) { return l.exact_fit->tails->lower; }},
+         {"p_upper_exact", [](const SummaryLine& l) { return l.exact_fit->tails->upper; }},
+         {"p_mid", [](const SummaryLine& l) { return l.exact_fit->tails->mid; }},
+         {"ses_probit", [](const SummaryLine& l) { return l.exact_fit->tails->ses_probit; }}});
+  }
+  return fields;
+}
+
+void check_exact_size(const Community& community) {
+  const std::int64_t total = community.data().totind;
+  if (total <= summary::max_exact_individuals) return;
+  throw std::invalid_argument("the exact distribution takes at most " + std::to_string(summary::max_exact_individuals) +
+                              " individuals; the table has " + std::to_string(total) +
+                              ": leave the exact distribution out");
+}
+
+void check_sizes(const Community& community, const std::vector<std::int64_t>& sizes) {
+  const std::int64_t total = community.data().totind;
+  for (const std::int64_t size : sizes) {
+    if (size < 0 || size > total) {
+      throw std::invalid_argument("the size " + std::to_string(size) + " is not a number of individuals from 0 to " +
+                                  std::to_string(total) + ", the individuals in the table");
+    }
+  }
+}
+
+ResultsTally tally_of(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                      BufferOrder order) {
+  const auto columns = static_cast<std::size_t>(community.columns());
+  ResultsTally tally(columns);
+  std::vector<std::int32_t> row(columns);
+  const bool row_major = order == BufferOrder::row_major;
+  for (std::int64_t i = 0; i < iterations; ++i) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const auto column = static_cast<std::int64_t>(c);
+      row[c] = buffer[row_major ? i * community.columns() + column : column * iterations + i];
+    }
+    tally.add(row);
+  }
+  return tally;
+}
+
+}  // namespace
+
+NamedColumns summarize(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
+                       BufferOrder order, const SummaryRequest& request) {
+  if (iterations < 0) throw std::invalid_argument("the number of iterations is negative");
+  if (request.exact || iterations == 0) check_exact_size(community);
+  const std::vector<RichnessColumn>& columns = community.column_info();
+  summary::ExpectedRichness exact(community.abundances());
+  std::optional<summary::RichnessDistributions> dists;
+  if (request.exact || iterations == 0) {
+    dists = summary::exact_distributions(community.abundances(), column_sizes(columns), request.progress);
+  }
+  std::vector<SummaryLine> lines;
+  if (iterations > 0) {
+    lines = summary::summarize(columns, tally_of(community, buffer, iterations, order), exact, &community.observed(),
+                               request.threads);
+    if (dists) summary::add_exact_fits(lines, *dists);
+  } else {
+    lines = summary::summarize_exact(columns, *dists, exact, &community.observed(), request.threads);
+  }
+
+  NamedColumns table;
+  for (const Field& field : summary_fields(lines.front())) {
+    table.names.emplace_back(field.name);
+    std::vector<double>& values = table.values.emplace_back();
+    values.reserve(lines.size());
+    for (const SummaryLine& line : lines) values.push_back(field.value(line));
+  }
+  return table;
+}
+
+std::vector<summary::RichnessMoments> expected_richness(const Community& community,
+                                                        const std::vector<std::int64_t>& sizes, int threads) {
+  check_sizes(community, sizes);
+  summary::ExpectedRichness exact(community.abundances());
+  exact.prepare(sizes, threads);
+  std::vector<summary::RichnessMoments> moments;
+  moments.reserve(sizes.size());
+  for (const std::int64_t size : sizes) moments.push_back(exact.moments(size));
+  return moments;
+}
+
+std::vector<SizeDistribution> exact_distribution(const Community& community, const std::vector<std::int64_t>& sizes,
+                                                 const summary::PassProgress& progress) {
+  check_sizes(community, sizes);
+  check_exact_size(community);
+  const summary::RichnessDistributions dists = summary::exact_distributions(community.abundances(), sizes, progress);
+  std::vector<SizeDistribution> result;
+  result.reserve(sizes.size());
+  for (const std::int64_t size : sizes) {
+    const std::vector<double>& pmf = dists.pmf(size);
+    // The richness values of probability 0 at either end are left out.
+    std::size_t first = 0;
+    std::size_t end = pmf.size();
+    while (first < end && pmf[first] == 0.0) ++first;
+    while (end > first && pmf[end - 1] == 0.0) --end;
+    result.push_back({size, static_cast<std::int32_t>(first),
+                      std::vector<double>(pmf.begin() + static_cast<std::ptrdiff_t>(first),
+                                          pmf.begin() + static_cast<std::ptrdiff_t>(end))});
+  }
+  return result;
+}
+
+}  // namespace richnull::binding
