@@ -121,7 +121,10 @@ RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
   for (const std::int64_t n : result.sizes) {
     std::vector<double> pmf(at(result.species + 1), 0.0);
     pass.read(n, pmf);
-    result.pmfs.emplace_back(std::move(pmf));
+    // Its support only: the richness values of probability 0 at either end are left out.
+    const auto first = std::find_if(pmf.begin(), pmf.end(), [](double v) { return v > 0.0; });
+    const auto end = std::find_if(pmf.rbegin(), pmf.rend(), [](double v) { return v > 0.0; }).base();
+    result.pmfs.emplace_back(first - pmf.begin(), std::vector<double>(first, std::max(first, end)));
   }
   return result;
 }

@@ -34,6 +34,13 @@ std::vector<std::int64_t> every_size(std::int64_t total) {
   return sizes;
 }
 
+// The probabilities of richness 0 to species, those outside the support 0.
+std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
+  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
+  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
+  return values;
+}
+
 struct Community {
   const char* name;
   std::vector<std::int64_t> abund;
@@ -50,7 +57,7 @@ TEST_P(SmallCommunities, MatchEveryEnumeratedSubsetAtEverySize) {
   const RichnessDistributions exact = pass_distributions(abund, every_size(total));
   ASSERT_EQ(exact.sizes.size(), counts.size());
   for (std::int64_t n = 0; n <= total; ++n) {
-    const std::vector<double>& pmf = exact.pmf(n).values;
+    const std::vector<double> pmf = from_zero(exact.pmf(n), exact.species);
     ASSERT_EQ(pmf.size(), counts[0].size());
     const auto subsets = static_cast<long double>(binomial(total, n));
     for (std::size_t r = 0; r < pmf.size(); ++r) {
@@ -76,7 +83,7 @@ void expect_moments(const std::vector<std::int64_t>& abund, const std::vector<st
   ExpectedRichness closed(abund);
   const RichnessDistributions exact = pass_distributions(abund, sizes);
   for (const std::int64_t n : sizes) {
-    const std::vector<double>& pmf = exact.pmf(n).values;
+    const std::vector<double> pmf = from_zero(exact.pmf(n), exact.species);
     const RichnessMoments moments = closed.moments(n);
     const double total = std::accumulate(pmf.begin(), pmf.end(), 0.0);
     EXPECT_NEAR(total, 1.0, 1e-13) << "size " << n;
@@ -175,7 +182,7 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
       ++group_counts[static_cast<std::size_t>(row.grouprich[0])];
     }
     for (const auto& [size, counts] : {std::pair{sample_size, &sample_counts}, std::pair{group_size, &group_counts}}) {
-      const testing::ChiSquare fit = goodness_of_fit(*counts, exact.pmf(size).values, double{placements});
+      const testing::ChiSquare fit = goodness_of_fit(*counts, from_zero(exact.pmf(size), exact.species), double{placements});
       ASSERT_GE(fit.df, 3) << "size " << size;
       EXPECT_LT(fit.statistic, testing::chisquarequantile(fit.df, 4.753)) << "size " << size;
     }
@@ -187,8 +194,8 @@ TEST(ExactDistribution, GivesEachDistinctSizeOnceAndRefusesImpossibleOnes) {
   const RichnessDistributions exact = pass_distributions(abund, {4, 1, 4, 0});
   EXPECT_EQ(exact.species, 2);
   EXPECT_EQ(exact.sizes, (std::vector<std::int64_t>{0, 1, 4}));
-  EXPECT_EQ(exact.pmf(0).values, (std::vector<double>{1.0, 0.0, 0.0}));
-  EXPECT_EQ(exact.pmf(1).values, (std::vector<double>{0.0, 1.0, 0.0}));
+  EXPECT_EQ(from_zero(exact.pmf(0), 2), (std::vector<double>{1.0, 0.0, 0.0}));
+  EXPECT_EQ(from_zero(exact.pmf(1), 2), (std::vector<double>{0.0, 1.0, 0.0}));
   EXPECT_THROW(exact.pmf(2), std::out_of_range);
   EXPECT_TRUE(pass_distributions(abund, {}).pmfs.empty());
   EXPECT_EQ(pass_distributions({0, 0}, {0}).pmf(0).values, std::vector<double>{1.0});

@@ -60,6 +60,13 @@ void expect_within_bound(const SupportPmf& pmf, const std::vector<long double>& 
   }
 }
 
+// The probabilities of richness 0 to species, those outside the support 0.
+std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
+  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
+  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
+  return values;
+}
+
 struct Community {
   const char* name;
   std::vector<std::int64_t> abund;
@@ -101,7 +108,7 @@ TEST(TiltedDistribution, AgreesWithTheExactPassWithinItsBound) {
     const std::vector<std::int64_t> sizes{1, 2, 7, total / 50, total / 7, total / 2, total - 40, total - 1};
     const RichnessDistributions pass = pass_distributions(community.abund, sizes);
     for (const std::int64_t n : sizes) {
-      const std::vector<double>& reference = pass.pmf(n).values;
+      const std::vector<double> reference = from_zero(pass.pmf(n), pass.species);
       expect_within_bound(tilted_distribution(community.abund, n),
                           std::vector<long double>(reference.begin(), reference.end()), reference_rounding, 1e-280,
                           std::string(community.name) + ", size " + std::to_string(n));
