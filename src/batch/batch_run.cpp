@@ -135,9 +135,9 @@ std::uint64_t write_summary_showing_progress(const BatchOptions& options, const 
     steps = total;
     progress->update(done, console.seconds() - start);
   };
-  const std::uint64_t rows = write_summary(options.summary, options.results_file, data, columns, observed,
-                                           options.threads, console.out,
-                                           show_progress ? hear : summary::ExactProgress{});
+  const std::uint64_t rows =
+      write_summary(options.summary, options.results_file, data, columns, observed, options.threads, console.out,
+                    show_progress ? hear : summary::ExactProgress{});
   if (progress) progress->finish(steps, console.seconds() - start);
   return rows;
 }

@@ -13,8 +13,8 @@
 #include "results/richness_files.h"
 #include "summary/exact_summary.h"
 #include "summary/exact_tables.h"
-#include "summary/richness_support.h"
 #include "summary/expected_richness.h"
+#include "summary/richness_support.h"
 #include "summary/summary_table.h"
 #include "summary/svg_plot.h"
 
@@ -214,7 +214,9 @@ std::string exact_cost_note(const SummaryOptions& options, const DataSet& data,
   const std::vector<std::int64_t> sizes = exact_sizes(options, columns, data.totind);
   const summary::ExactCost cost = summary::exact_cost(data.abund, sizes);
   // The pass runs on one thread; the tilted sizes share the threads out.
-  const double seconds = cost.by_pass ? cost.seconds : cost.seconds / std::max(std::min<double>(threads, static_cast<double>(sizes.size())), 1.0);
+  const double seconds =
+      cost.by_pass ? cost.seconds
+                   : cost.seconds / std::max(std::min<double>(threads, static_cast<double>(sizes.size())), 1.0);
   if (seconds <= noted_exact_seconds) return {};
   return "note: the exact distribution of " + std::to_string(sizes.size()) + " sizes will take about " +
          duration_text(seconds) + " on " + std::to_string(cost.by_pass ? 1 : threads) +
@@ -234,8 +236,8 @@ std::uint64_t write_summary(const SummaryOptions& options, const std::string& re
 
   std::optional<summary::RichnessDistributions> dists;
   if (!options.no_exact) {
-    dists = summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress,
-                                          threads);
+    dists =
+        summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress, threads);
   }
   if (!options.pmf_file.empty()) {
     write_output(options.pmf_file, "pmf", out,

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "binding/binding.h"
-#include "tables/count_cell.h"
 #include "data/limits.h"
+#include "tables/count_cell.h"
 
 namespace richnull::binding {
 

@@ -100,8 +100,8 @@ NamedColumns summarize(const Community& community, const std::int32_t* buffer, s
   summary::ExpectedRichness exact(community.abundances());
   std::optional<summary::RichnessDistributions> dists;
   if (request.exact || iterations == 0) {
-    dists = summary::exact_distributions(community.abundances(), column_sizes(columns), request.progress,
-                                          request.threads);
+    dists =
+        summary::exact_distributions(community.abundances(), column_sizes(columns), request.progress, request.threads);
   }
   std::vector<SummaryLine> lines;
   if (iterations > 0) {

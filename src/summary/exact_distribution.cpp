@@ -1,15 +1,16 @@
 #include "summary/exact_distribution.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "summary/richness_pass.h"
 #include "summary/tilted_distribution.h"
@@ -25,14 +26,50 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 constexpr double promised_error = 1e-6;
 constexpr double loose_pass_seconds = 60.0;
 
-// Seconds on one core, fitted on log-normal communities of 225 to 3000 species: the pass
-// grows with the species and with the individuals, as the window of draw counts and each
-// species' split both grow as their square root; each tilted size with the species.
-double pass_seconds(double species, double individuals) {
-  return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55);
+// Seconds on one core, fitted on log-normal communities and real tables. The pass grows
+// with the species, with the individuals (the window of draw counts and each species'
+// split both grow as their square root) and with the largest size.
+double pass_seconds(double species, double individuals, double largest) {
+  const double reach = std::clamp(largest / (0.2 * individuals), 0.5, 5.0);
+  return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55) * reach;
 }
-double tilted_seconds(double species, std::size_t sizes) {
-  return 0.012 * static_cast<double>(sizes) * std::max(species / 225.0, 0.1);
+
+// Each tilted size grows with its uncertain species times the window of richness its
+// recursion keeps, about 32 standard deviations of R wide.
+constexpr double tilted_seconds_per_step = 7e-7;
+double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  std::vector<std::int64_t> sorted;
+  double individuals = 0.0;
+  for (const std::int64_t a : abund) {
+    if (a <= 0) continue;
+    sorted.push_back(a);
+    individuals += static_cast<double>(a);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<double, double>> runs;  // abundance, species
+  for (const std::int64_t a : sorted) {
+    if (!runs.empty() && runs.back().first == static_cast<double>(a)) {
+      runs.back().second += 1.0;
+    } else {
+      runs.emplace_back(static_cast<double>(a), 1.0);
+    }
+  }
+  const double log_certain = std::log(1e-312) - std::log(std::max<double>(static_cast<double>(sorted.size()), 1.0));
+  double steps = 0.0;
+  for (const std::int64_t m : sizes) {
+    if (m <= 0 || static_cast<double>(m) >= individuals) continue;
+    const double log_miss = std::log1p(-static_cast<double>(m) / individuals);
+    double uncertain = 0.0;
+    double variance = 0.0;
+    for (const auto& [a, count] : runs) {
+      if (a * log_miss < log_certain) break;
+      const double present = -std::expm1(a * log_miss);
+      uncertain += count;
+      variance += count * present * (1.0 - present);
+    }
+    steps += uncertain * std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+  }
+  return tilted_seconds_per_step * steps;
 }
 
 // The distinct sizes, ascending.
@@ -53,7 +90,8 @@ void redo_loose_sizes_by_pass(const std::vector<std::int64_t>& abund, RichnessDi
   double individuals = 0.0;
   for (const std::int64_t a : abund) individuals += static_cast<double>(a);
   if (individuals > static_cast<double>(max_pass_individuals) ||
-      pass_seconds(static_cast<double>(dists.species), individuals) > loose_pass_seconds) {
+      pass_seconds(static_cast<double>(dists.species), individuals, static_cast<double>(loose.back())) >
+          loose_pass_seconds) {
     return;
   }
   const RichnessDistributions exact = pass_distributions(abund, loose);
@@ -72,8 +110,10 @@ ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<s
     individuals += static_cast<double>(std::max<std::int64_t>(a, 0));
     species += a > 0 ? 1.0 : 0.0;
   }
-  const double pass = pass_seconds(species, individuals);
-  const double tilted = tilted_seconds(species, distinct(sizes).size());
+  const std::vector<std::int64_t> wanted = distinct(sizes);
+  const double largest = wanted.empty() ? 0.0 : static_cast<double>(wanted.back());
+  const double pass = pass_seconds(species, individuals, largest);
+  const double tilted = tilted_seconds(abund, wanted);
   if (individuals <= static_cast<double>(max_pass_individuals) && pass <= tilted) return {true, pass};
   return {false, tilted};
 }
@@ -86,8 +126,8 @@ const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
   return pmfs[at(found - sizes.begin())];
 }
 
-RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
-                                         const std::vector<std::int64_t>& sizes, const ExactProgress& progress) {
+RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes,
+                                         const ExactProgress& progress) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
   for (const std::int64_t a : abund) {

@@ -47,8 +47,8 @@ struct RichnessDistributions {
 // progress, when given, hears (steps done, steps in all, what a step is) as the work goes
 // on, so that a caller can show how far it has come.
 using ExactProgress = std::function<void(std::int64_t done, std::int64_t total, const char* unit)>;
-RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
-                                         const std::vector<std::int64_t>& sizes, const ExactProgress& progress = {});
+RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes,
+                                         const ExactProgress& progress = {});
 
 // How long the exact distributions of sizes take, in seconds on one core, by the method
 // exact_distributions() chooses for them: a rough figure (within a factor of about 3 on

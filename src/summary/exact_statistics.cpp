@@ -88,9 +88,7 @@ double p_lower(const SupportPmf& pmf, std::int64_t x) { return tail(pmf, below_a
 
 double p_upper(const SupportPmf& pmf, std::int64_t x) { return tail(pmf, x, above_all, false); }
 
-double mid_p(const SupportPmf& pmf, std::int64_t x) {
-  return tail(pmf, below_all, x - 1, true) + 0.5 * pmf.at(x);
-}
+double mid_p(const SupportPmf& pmf, std::int64_t x) { return tail(pmf, below_all, x - 1, true) + 0.5 * pmf.at(x); }
 
 double probit_ses(const SupportPmf& pmf, std::int64_t x) {
   const double half = 0.5 * pmf.at(x);

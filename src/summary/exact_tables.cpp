@@ -14,8 +14,8 @@ namespace richnull::summary {
 
 void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& columns,
                      const RichnessDistributions& dists) {
-  const bool with_names = std::any_of(columns.begin(), columns.end(),
-                                      [](const RichnessColumn& column) { return !column.label.empty(); });
+  const bool with_names =
+      std::any_of(columns.begin(), columns.end(), [](const RichnessColumn& column) { return !column.label.empty(); });
   out << (with_names ? "column\tname\tsize\trichness\tprobability\n" : "column\tsize\trichness\tprobability\n");
   std::array<char, 32> text{};
   for (const RichnessColumn& column : columns) {

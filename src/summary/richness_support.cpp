@@ -35,9 +35,9 @@ void check_observed_support(const std::vector<std::int64_t>& abund, const std::v
     throw RunError(RunError::Problem::input_file,
                    source + ": column " + name + " has an observed richness of " + std::to_string(observed[c]) +
                        ", which no subset of its " + std::to_string(column.size) + " individuals can have: they hold " +
-                       (support.fewest == support.most ? std::to_string(support.fewest)
-                                                       : "from " + std::to_string(support.fewest) + " to " +
-                                                             std::to_string(support.most)) +
+                       (support.fewest == support.most
+                            ? std::to_string(support.fewest)
+                            : "from " + std::to_string(support.fewest) + " to " + std::to_string(support.most)) +
                        " species; is it the observed richness of this data set, in its column order?");
   }
 }

@@ -30,7 +30,7 @@ constexpr double drop_budget = 1e-55;
 constexpr double most_shift = 4.0;
 constexpr double most_spread = 11.0;
 // Values are sought down to this share of the mode, below 1e-300 of the total.
-constexpr double log_floor = -705.0;  // about log(1e-306)
+constexpr double log_floor = -705.0;     // about log(1e-306)
 constexpr double log_smallest = -690.7;  // about log(1e-300)
 // A range's values are kept where their bound is below this; others get a range of
 // their own.
@@ -71,8 +71,8 @@ CertainPhase certain_factor_phase(std::int64_t certain, std::int64_t size, doubl
   const long double psi =
       std::atan2(small_p * std::sin(t), 1.0L - 2.0L * small_p * half_sine * half_sine) - small_p * t;
   const auto c = static_cast<long double>(certain);
-  const long double linear = upper ? c - static_cast<long double>(size) - c * small_p
-                                   : c * small_p - static_cast<long double>(size);
+  const long double linear =
+      upper ? c - static_cast<long double>(size) - c * small_p : c * small_p - static_cast<long double>(size);
   const long double phase = (upper ? -c : c) * psi + linear * t;
   CertainPhase result;
   result.phase = static_cast<double>(phase);
@@ -125,8 +125,8 @@ class SizeDistribution {
 };
 
 // log P_p(T = size) - log P_p0(T = size) for T binomial over total individuals.
-double log_binomial_shift(double p, double p0, double log1m_p, double log1m_p0, std::int64_t total,
-                          std::int64_t size, double& magnitude) {
+double log_binomial_shift(double p, double p0, double log1m_p, double log1m_p0, std::int64_t total, std::int64_t size,
+                          double& magnitude) {
   const auto m = static_cast<double>(size);
   const auto rest = static_cast<double>(total - size);
   const double up = m * std::log1p((p - p0) / p0);
@@ -165,8 +165,8 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
   const double sd_t = std::max(tilt.conditional_sd_t(), 0.25);
   // At least fewest_nodes, so that the aliasing of small sizes, which lies only a few
   // dozen individuals away, stays far below the bound wanted.
-  const auto nodes = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil((most_shift + 10.0) * sd_t)) + 4,
-                                            fewest_nodes);
+  const auto nodes =
+      std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil((most_shift + 10.0) * sd_t)) + 4, fewest_nodes);
   const double spacing = 2.0 * std::numbers::pi / static_cast<double>(nodes);
   const std::int64_t half = nodes / 2;
   const std::int64_t used = std::min(half, static_cast<std::int64_t>(std::ceil(more_nodes * 8.5 / sd_t / spacing)) + 1);
@@ -219,7 +219,8 @@ RangeValues SizeDistribution::range(const Tilt& tilt, double more_nodes) const {
     // less its linear part and D an integer's worth of each, in long double.
     const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, size_, p, theta);
     const Complex factor = exp_of(certain * log_modulus, certain_phase.phase);
-    node_rounding += certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
+    node_rounding +=
+        certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
     const double weight = (k == 0 || (k == half && nodes % 2 == 0) ? 1.0 : 2.0) / static_cast<double>(nodes);
     const std::vector<double>& re = recursion.result_re();
     const std::vector<double>& im = recursion.result_im();

@@ -48,7 +48,8 @@ TEST(ProgressBar, WritesALineAMinuteWhereThereIsNoTerminal) {
   bar.update(6, 100.0);  // within a minute of the last line
   bar.update(9, 125.0);
   bar.finish(40, 400.0);
-  EXPECT_EQ(log.str(), ProgressBar::line(5, 40, 61.0, "sizes") + "\n" + ProgressBar::line(9, 40, 125.0, "sizes") + "\n");
+  EXPECT_EQ(log.str(),
+            ProgressBar::line(5, 40, 61.0, "sizes") + "\n" + ProgressBar::line(9, 40, 125.0, "sizes") + "\n");
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
       ++group_counts[static_cast<std::size_t>(row.grouprich[0])];
     }
     for (const auto& [size, counts] : {std::pair{sample_size, &sample_counts}, std::pair{group_size, &group_counts}}) {
-      const testing::ChiSquare fit = goodness_of_fit(*counts, from_zero(exact.pmf(size), exact.species), double{placements});
+      const testing::ChiSquare fit =
+          goodness_of_fit(*counts, from_zero(exact.pmf(size), exact.species), double{placements});
       ASSERT_GE(fit.df, 3) << "size " << size;
       EXPECT_LT(fit.statistic, testing::chisquarequantile(fit.df, 4.753)) << "size " << size;
     }

@@ -75,10 +75,14 @@ struct Community {
 // Against the count of every subset, in exact integers, at every size.
 TEST(TiltedDistribution, MatchesEveryEnumeratedSubsetWithinItsBound) {
   const Community communities[] = {
-      {"mixed", {1, 2, 3, 4, 6, 4}},     {"repeated", {5, 5, 5, 1}},
-      {"one_species", {16}},             {"singletons", std::vector<std::int64_t>(9, 1)},
-      {"with_empty", {0, 3, 0, 5, 1}},   {"one_dominant", {20, 1, 1, 2}},
-      {"pairs", std::vector<std::int64_t>(10, 2)}, {"uneven", {9, 1, 1, 2, 7, 3, 2}},
+      {"mixed", {1, 2, 3, 4, 6, 4}},
+      {"repeated", {5, 5, 5, 1}},
+      {"one_species", {16}},
+      {"singletons", std::vector<std::int64_t>(9, 1)},
+      {"with_empty", {0, 3, 0, 5, 1}},
+      {"one_dominant", {20, 1, 1, 2}},
+      {"pairs", std::vector<std::int64_t>(10, 2)},
+      {"uneven", {9, 1, 1, 2, 7, 3, 2}},
   };
   for (const Community& community : communities) {
     const auto counts = testing::enumerate_subsets(community.abund);
