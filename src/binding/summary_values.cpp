@@ -57,10 +57,8 @@ std::vector<Field> summary_fields(const SummaryLine& first) {
          {"p_lower_exact", [](const SummaryLine& l) { return l.exact_fit->tails->lower; }},
          {"p_upper_exact", [](const SummaryLine& l) { return l.exact_fit->tails->upper; }},
          {"p_mid", [](const SummaryLine& l) { return l.exact_fit->tails->mid; }},
-         {"ses_probit", [](const SummaryLine& l) { return l.exact_fit->tails->ses_probit; }}});
-  }
-  if (first.exact_fit) {
-    fields.push_back({"exact_error", [](const SummaryLine& l) { return l.exact_fit->error_bound; }});
+         {"ses_probit", [](const SummaryLine& l) { return l.exact_fit->tails->ses_probit; }},
+         {"exact_error", [](const SummaryLine& l) { return l.exact_fit->error_bound; }}});
   }
   return fields;
 }

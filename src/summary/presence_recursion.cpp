@@ -62,7 +62,7 @@ TrimmedPresence trimmed_presence(const std::vector<double>& absent, const std::v
 
 PresenceRecursion::PresenceRecursion(const PresenceWindows& windows) : windows_(windows) {
   const std::size_t room = windows.first.size() + 1;
-  for (int b = 0; b < 2; ++b) {
+  for (std::size_t b = 0; b < 2; ++b) {
     re_[b].assign(room, 0.0);
     im_[b].assign(room, 0.0);
   }
@@ -71,8 +71,8 @@ PresenceRecursion::PresenceRecursion(const PresenceWindows& windows) : windows_(
 const std::vector<double>& PresenceRecursion::real(const std::vector<double>& absent,
                                                    const std::vector<double>& present,
                                                    const std::vector<std::int64_t>& count) {
-  std::vector<double>* values = &re_[0];
-  std::vector<double>* next = &re_[1];
+  std::vector<double>* values = re_.data();
+  std::vector<double>* next = &re_.back();
   (*values)[0] = 1.0;
   std::int64_t i = 0;
   for (std::size_t run = 0; run < count.size(); ++run) {
@@ -98,8 +98,8 @@ const std::vector<double>& PresenceRecursion::real(const std::vector<double>& ab
 }
 
 void PresenceRecursion::complex_step(std::int64_t i, double absent, double present_re, double present_im) {
-  const int from = final_;
-  const int to = 1 - final_;
+  const std::size_t from = final_;
+  const std::size_t to = 1 - final_;
   const std::int64_t lo = windows_.first[at(i)];
   const std::int64_t hi = windows_.last[at(i)];
   const std::int64_t new_lo = windows_.first[at(i + 1)];

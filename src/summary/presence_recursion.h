@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +47,9 @@ class PresenceRecursion {
  private:
   RICHNULL_VECTOR_CLONES void complex_step(std::int64_t i, double absent, double present_re, double present_im);
   const PresenceWindows& windows_;
-  std::vector<double> re_[2];
-  std::vector<double> im_[2];
-  int final_ = 0;
+  std::array<std::vector<double>, 2> re_;
+  std::array<std::vector<double>, 2> im_;
+  std::size_t final_ = 0;
 };
 
 }  // namespace richnull::summary

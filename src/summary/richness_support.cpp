@@ -31,14 +31,15 @@ void check_observed_support(const std::vector<std::int64_t>& abund, const std::v
     const RichnessSupport support = supports.of(columns[c].size);
     if (observed[c] >= support.fewest && observed[c] <= support.most) continue;
     const RichnessColumn& column = columns[c];
-    const std::string name = column.label.empty() ? column.name : "\"" + column.label + "\" (" + column.name + ")";
-    throw RunError(RunError::Problem::input_file,
-                   source + ": column " + name + " has an observed richness of " + std::to_string(observed[c]) +
-                       ", which no subset of its " + std::to_string(column.size) + " individuals can have: they hold " +
-                       (support.fewest == support.most
-                            ? std::to_string(support.fewest)
-                            : "from " + std::to_string(support.fewest) + " to " + std::to_string(support.most)) +
-                       " species; is it the observed richness of this data set, in its column order?");
+    std::string message = source + ": column ";
+    message += column.label.empty() ? column.name : "\"" + column.label + "\" (" + column.name + ")";
+    message += " has an observed richness of " + std::to_string(observed[c]);
+    message += ", which no subset of its " + std::to_string(column.size) + " individuals can have: they hold ";
+    message += support.fewest == support.most
+                   ? std::to_string(support.fewest)
+                   : "from " + std::to_string(support.fewest) + " to " + std::to_string(support.most);
+    message += " species; is it the observed richness of this data set, in its column order?";
+    throw RunError(RunError::Problem::input_file, message);
   }
 }
 

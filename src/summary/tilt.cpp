@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "summary/compensated_sum.h"
 
@@ -15,6 +16,17 @@ double softplus(double x) { return x > 0.0 ? x + std::log1p(std::exp(-x)) : std:
 // The tilt in u is kept where exp(u) and its inverse stay far from the ends of double.
 constexpr double u_limit = 600.0;
 constexpr double log_odds_limit = 700.0;
+
+// Newton's step with the covariance as the Jacobian; where it is singular, each
+// coordinate on its own.
+std::pair<double, double> newton_step(const Tilt& tilt, double gap_r, double gap_t) {
+  const double det = tilt.var_r * tilt.var_t - tilt.cov_rt * tilt.cov_rt;
+  if (det > 1e-12 * tilt.var_r * tilt.var_t && det > 0.0) {
+    return {(tilt.var_t * gap_r - tilt.cov_rt * gap_t) / det, (tilt.var_r * gap_t - tilt.cov_rt * gap_r) / det};
+  }
+  return {tilt.var_r > 0.0 ? gap_r / tilt.var_r : (gap_r > 0.0 ? 1.0 : -1.0),
+          tilt.var_t > 0.0 ? gap_t / tilt.var_t : (gap_t > 0.0 ? 1.0 : -1.0)};
+}
 
 }  // namespace
 
@@ -87,18 +99,7 @@ Tilt saddle_point(const UncertainSpecies& species, double richness, double size,
     const double sd_r = std::sqrt(tilt.var_r);
     const double sd_t = std::sqrt(tilt.var_t);
     if (std::fabs(gap_r) <= 1e-3 * std::max(sd_r, 1e-3) && std::fabs(gap_t) <= 1e-3 * std::max(sd_t, 1e-3)) break;
-    // Newton's step with the covariance as the Jacobian; where it is singular, each
-    // coordinate on its own.
-    const double det = tilt.var_r * tilt.var_t - tilt.cov_rt * tilt.cov_rt;
-    double du = 0.0;
-    double dl = 0.0;
-    if (det > 1e-12 * tilt.var_r * tilt.var_t && det > 0.0) {
-      du = (tilt.var_t * gap_r - tilt.cov_rt * gap_t) / det;
-      dl = (tilt.var_r * gap_t - tilt.cov_rt * gap_r) / det;
-    } else {
-      du = tilt.var_r > 0.0 ? gap_r / tilt.var_r : (gap_r > 0.0 ? 1.0 : -1.0);
-      dl = tilt.var_t > 0.0 ? gap_t / tilt.var_t : (gap_t > 0.0 ? 1.0 : -1.0);
-    }
+    auto [du, dl] = newton_step(tilt, gap_r, gap_t);
     // Steps bounded so that a target at the edge of the support walks there instead of
     // overshooting.
     const double longest = std::max(std::fabs(du), std::fabs(dl));
