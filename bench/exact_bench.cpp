@@ -69,7 +69,7 @@ void BM_ExactPass(benchmark::State& state) {
   const DataSet data = forest(static_cast<std::int32_t>(state.range(0)));
   const std::vector<std::int64_t> sizes = column_sizes(data);
   for (auto _ : state) {
-    const auto distributions = richnull::summary::exact_distributions(data.abund, sizes);
+    const auto distributions = richnull::summary::exact_distributions(data.abund, sizes, {}, 1);
     benchmark::DoNotOptimize(distributions.pmfs.data());
   }
   state.counters["individuals"] = static_cast<double>(data.totind);

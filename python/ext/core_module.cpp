@@ -90,8 +90,8 @@ py::array_t<std::int32_t> place(const Table& table, const std::string& method, p
 }
 
 // The exact pass's progress: Ctrl-C ends it.
-summary::PassProgress interruptible_pass() {
-  return [](std::int64_t, std::int64_t) {
+summary::ExactProgress interruptible_pass() {
+  return [](std::int64_t, std::int64_t, const char*) {
     if (!python_keeps_going()) throw PythonRaised{};
   };
 }
@@ -183,5 +183,4 @@ PYBIND11_MODULE(_core, module) {
              py::arg("plot") = false);
   module.def("expected_richness", &expected_richness, py::arg("table"), py::arg("sizes"), py::arg("threads"));
   module.def("exact_distribution", &exact_distribution, py::arg("table"), py::arg("sizes"));
-  module.attr("max_exact_individuals") = summary::max_exact_individuals;
 }

@@ -33,8 +33,9 @@ Rcpp::NumericMatrix exact_pmfs(std::vector<double> abund, std::vector<double> si
       richnull::r::exact_pass(richnull::r::whole_numbers(abund), whole);
   Rcpp::NumericMatrix pmfs(dists.species + 1, static_cast<int>(whole.size()));
   for (std::size_t i = 0; i < whole.size(); ++i) {
-    const std::vector<double>& pmf = dists.pmf(whole[i]);
-    std::copy(pmf.begin(), pmf.end(), pmfs.column(static_cast<int>(i)).begin());
+    const richnull::summary::SupportPmf& pmf = dists.pmf(whole[i]);
+    std::copy(pmf.values.begin(), pmf.values.end(),
+              pmfs.column(static_cast<int>(i)).begin() + static_cast<std::ptrdiff_t>(pmf.first));
   }
   return pmfs;
 }

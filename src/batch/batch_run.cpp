@@ -115,26 +115,26 @@ void warn_row_count(std::ostream& err, const BatchOptions& options, std::uint64_
       << std::flush;
 }
 
-// The summary, with the exact pass's progress bar, like the placements', only on a
-// terminal; returns the rows read back.
-std::uint64_t write_summary_showing_progress(const BatchOptions& options, const TableData& input,
-                                             const std::vector<RichnessColumn>& columns, const BatchConsole& console) {
-  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
+// The summary, with the exact distribution's progress bar, like the placements'; returns
+// the rows read back.
+std::uint64_t write_summary_showing_progress(const BatchOptions& options, const std::vector<RichnessColumn>& columns,
+                                             const std::vector<std::int32_t>& observed, const DataSet& data,
+                                             const BatchConsole& console) {
+  const bool show_progress = !options.quiet && console.seconds;
   std::optional<ProgressBar> progress;
   const double start = show_progress ? console.seconds() : 0.0;
-  std::int64_t species = 0;
-  // Between species, a signal stops the pass; the bar only on a terminal.
-  const summary::PassProgress hear = [&](std::int64_t done, std::int64_t total) {
+  std::int64_t steps = 0;
+  // Between steps, a signal stops the exact distribution; the bar only when shown.
+  const summary::ExactProgress hear = [&](std::int64_t done, std::int64_t total, const char* unit) {
     stop_if_signalled();
     if (!show_progress) return;
-    if (!progress) progress.emplace(console.err, total, "species");
-    species = total;
+    if (!progress) progress.emplace(console.err, total, unit, console.err_is_terminal);
+    steps = total;
     progress->update(done, console.seconds() - start);
   };
   const std::uint64_t rows =
-      write_summary(options.summary, options.results_file, input.data, columns,
-                    input.observed.empty() ? nullptr : &input.observed, options.threads, console.out, hear);
-  if (progress) progress->finish(species, console.seconds() - start);
+      write_summary(options.summary, options.results_file, data, columns, observed, options.threads, console.out, hear);
+  if (progress) progress->finish(steps, console.seconds() - start);
   return rows;
 }
 
@@ -155,7 +155,11 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
   const SummaryOptions& summary = options.summary;
-  check_exact(summary, data);
+  const std::vector<std::int32_t> observed = observed_richness(summary, data, columns, input.observed);
+  if (!options.quiet) {
+    const std::string note = exact_cost_note(summary, data, columns, options.threads);
+    if (!note.empty()) console.err << note << '\n' << std::flush;
+  }
   const std::string digest = data_digest(data, columns);
   if (summary.reuse) {
     std::vector<std::string> files{options.results_file};
@@ -179,7 +183,7 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
     }
   }
   if (summary.wanted() || summary.exact_tables_wanted()) {
-    const std::uint64_t rows = write_summary_showing_progress(options, input, columns, console);
+    const std::uint64_t rows = write_summary_showing_progress(options, columns, observed, data, console);
     if (summary.reuse) warn_row_count(console.err, options, rows);
   }
   return status_ok;

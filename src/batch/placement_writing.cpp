@@ -183,8 +183,8 @@ int write_placements(const BatchOptions& options, const Seed& seed, std::optiona
     from = continue_file(options.results_file, header, range);
   }
 
-  const bool show_progress = console.err_is_terminal && !options.quiet && console.seconds;
-  ProgressBar progress(console.err, from.run.size());
+  const bool show_progress = !options.quiet && console.seconds;
+  ProgressBar progress(console.err, from.run.size(), "iterations", console.err_is_terminal);
   const double start = show_progress ? console.seconds() : 0.0;
   bool checked = from.check.empty();
   bool written = true;

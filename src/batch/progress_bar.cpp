@@ -12,6 +12,7 @@ namespace {
 
 constexpr double quiet_seconds = 1.0;
 constexpr double redraw_seconds = 0.2;
+constexpr double log_seconds = 60.0;
 constexpr int bar_width = 30;
 
 std::string clock_time(double seconds) {
@@ -45,6 +46,12 @@ std::string ProgressBar::line(std::int64_t done, std::int64_t total, double seco
 }
 
 void ProgressBar::update(std::int64_t done, double seconds) {
+  if (!on_terminal_) {
+    if (seconds - last_draw_ < log_seconds) return;
+    terminal_ << line(done, total_, seconds, unit_) << '\n' << std::flush;
+    last_draw_ = seconds;
+    return;
+  }
   if (seconds < quiet_seconds || (drawn_ && seconds - last_draw_ < redraw_seconds)) return;
   // The trailing blanks wipe what a longer earlier line left.
   terminal_ << '\r' << line(done, total_, seconds, unit_) << "    " << std::flush;
@@ -53,7 +60,7 @@ void ProgressBar::update(std::int64_t done, double seconds) {
 }
 
 void ProgressBar::finish(std::int64_t done, double seconds) {
-  if (!drawn_) return;
+  if (!drawn_ || !on_terminal_) return;
   terminal_ << '\r' << line(done, total_, seconds, unit_) << "    \n" << std::flush;
 }
 

@@ -14,6 +14,7 @@
 #include "summary/exact_summary.h"
 #include "summary/exact_tables.h"
 #include "summary/expected_richness.h"
+#include "summary/richness_support.h"
 #include "summary/summary_table.h"
 #include "summary/svg_plot.h"
 
@@ -161,33 +162,66 @@ std::vector<std::string> results_files(const SummaryOptions& options, const std:
   return files;
 }
 
+bool exact_wanted(const SummaryOptions& options) {
+  return options.exact_only || options.exact_tables_wanted() || (options.wanted() && !options.no_exact);
+}
+
+// Above this the exact distribution's cost is said before the placements.
+constexpr double noted_exact_seconds = 10.0;
+
+// "40 s", "3 min", "2 h 5 min": a rough time at the precision it deserves.
+std::string duration_text(double seconds) {
+  const auto minutes = std::llround(seconds / 60.0);
+  if (seconds < 90.0) return std::to_string(std::llround(seconds)) + " s";
+  if (minutes < 120) return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
 }  // namespace
 
-void check_exact(const SummaryOptions& options, const DataSet& data) {
-  const bool exact = options.exact_only || options.exact_tables_wanted() || (options.wanted() && !options.no_exact);
-  if (!exact || data.totind <= summary::max_exact_individuals) return;
-  throw RunError(RunError::Problem::too_many_individuals,
-                 "the exact distribution takes at most " + std::to_string(summary::max_exact_individuals) +
-                     " individuals; the data set has " + std::to_string(data.totind) +
-                     ": give --no-exact for the summary and the plot without it");
+std::vector<std::int32_t> observed_richness(const SummaryOptions& options, const DataSet& data,
+                                            const std::vector<RichnessColumn>& columns,
+                                            const std::vector<std::int32_t>& from_table) {
+  if (options.observed_file.empty()) {
+    summary::check_observed_support(data.abund, columns, from_table, "the table");
+    return from_table;
+  }
+  const summary::ExpectedRichness exact(data.abund);
+  std::vector<std::int32_t> observed = read_observed_file(options.observed_file, columns, exact.species());
+  summary::check_observed_support(data.abund, columns, observed, "observed file \"" + options.observed_file + '"');
+  return observed;
+}
+
+std::string exact_cost_note(const SummaryOptions& options, const DataSet& data,
+                            const std::vector<RichnessColumn>& columns, int threads) {
+  if (!exact_wanted(options)) return {};
+  const std::vector<std::int64_t> sizes = exact_sizes(options, columns, data.totind);
+  const summary::ExactCost cost = summary::exact_cost(data.abund, sizes);
+  // The pass runs on one thread; the tilted sizes share the threads out.
+  const double seconds =
+      cost.by_pass ? cost.seconds
+                   : cost.seconds / std::max(std::min<double>(threads, static_cast<double>(sizes.size())), 1.0);
+  if (seconds <= noted_exact_seconds) return {};
+  return "note: the exact distribution of " + std::to_string(sizes.size()) + " sizes will take about " +
+         duration_text(seconds) + " on " + std::to_string(cost.by_pass ? 1 : threads) +
+         (cost.by_pass || threads == 1 ? " thread" : " threads") + " (--no-exact leaves it out)";
 }
 
 std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
-                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>* observed,
-                            int threads, std::ostream& out, const summary::PassProgress& progress) {
+                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>& observed,
+                            int threads, std::ostream& out, const summary::ExactProgress& progress) {
   summary::ExpectedRichness exact(data.abund);
   // Every input is read, and checked, before the exact pass and before any output.
   std::optional<ResultsTally> tally;
   if (options.reads_results()) {
     tally = read_results_files(results_files(options, results_file), columns, exact.species());
   }
-  std::vector<std::int32_t> from_file;
-  if (!options.observed_file.empty()) from_file = read_observed_file(options.observed_file, columns, exact.species());
-  const std::vector<std::int32_t>* given = options.observed_file.empty() ? observed : &from_file;
+  const std::vector<std::int32_t>* given = observed.empty() ? nullptr : &observed;
 
   std::optional<summary::RichnessDistributions> dists;
   if (!options.no_exact) {
-    dists = summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress);
+    dists =
+        summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress, threads);
   }
   if (!options.pmf_file.empty()) {
     write_output(options.pmf_file, "pmf", out,

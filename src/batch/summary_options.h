@@ -44,17 +44,26 @@ struct SummaryOptions {
 // Declares the summary's options on app, filling options; results_file is the run's.
 void add_summary_options(CLI::App& app, SummaryOptions& options, const std::string& results_file);
 
-// Throws RunError when options ask for the exact distribution of a data set beyond what
-// it takes, before any placement is made.
-void check_exact(const SummaryOptions& options, const DataSet& data);
+// The observed richness the summary judges, one value per column: --observed's file, else
+// the table's (from_table; empty for none). Throws RunError for a file that cannot be
+// read and for a value that no subset of its column's size can hold, before any
+// placement is made.
+std::vector<std::int32_t> observed_richness(const SummaryOptions& options, const DataSet& data,
+                                            const std::vector<RichnessColumn>& columns,
+                                            const std::vector<std::int32_t>& from_table);
+
+// What the exact distribution will take on threads, for a note before the placements when
+// that is more than a few seconds; empty otherwise or when options leave it out.
+std::string exact_cost_note(const SummaryOptions& options, const DataSet& data,
+                            const std::vector<RichnessColumn>& columns, int threads);
 
 // Reads the results file back with the parts that follow it, unless exact_only, and
 // writes the summary, the plot and the exact tables that options ask for, for the given
-// columns, with the observed richness of a table (one value per column; null for none),
-// which --observed overrides; progress hears the exact pass. Returns the rows read, 0
-// when none were. Throws RunError naming the file that cannot be read or written.
+// columns with their observed richness (empty for none); progress hears the exact pass.
+// Returns the rows read, 0 when none were. Throws RunError naming the file that cannot be
+// read or written.
 std::uint64_t write_summary(const SummaryOptions& options, const std::string& results_file, const DataSet& data,
-                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>* observed,
-                            int threads, std::ostream& out, const summary::PassProgress& progress);
+                            const std::vector<RichnessColumn>& columns, const std::vector<std::int32_t>& observed,
+                            int threads, std::ostream& out, const summary::ExactProgress& progress);
 
 }  // namespace richnull::batch

@@ -99,14 +99,12 @@ struct NamedColumns {
 struct SummaryRequest {
   bool exact = true;  // the exact distribution's columns
   int threads = 1;
-  summary::PassProgress progress{};  // hears the exact pass
+  summary::ExactProgress progress{};  // hears the exact distribution
 };
 
 // richnull-batch's --summary of the placements in buffer (iterations rows; none: the
 // exact distribution alone), one line per column in the caller's order, against the
 // observed richness: the same columns after "column" and "name", with every digit.
-// Throws std::invalid_argument when the exact distribution is asked of more than
-// summary::max_exact_individuals individuals.
 NamedColumns summarize(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
                        BufferOrder order, const SummaryRequest& request);
 
@@ -128,13 +126,15 @@ std::vector<summary::RichnessMoments> expected_richness(const Community& communi
 // is probabilities[r]; richness values outside hold probability 0 (below about 1e-300).
 struct SizeDistribution {
   std::int64_t size = 0;
-  std::int32_t first = 0;
+  std::int64_t first = 0;
   std::vector<double> probabilities;
+  double error_bound = 0.0;
 };
 
-// One distribution per size, in the order given. Throws std::invalid_argument for a size
-// below 0 or above the individuals, or for more than summary::max_exact_individuals.
+// One distribution per size, in the order given, with the bound on the relative error of
+// its probabilities (0 where they are exact up to rounding), the sizes shared out over
+// threads. Throws std::invalid_argument for a size below 0 or above the individuals.
 std::vector<SizeDistribution> exact_distribution(const Community& community, const std::vector<std::int64_t>& sizes,
-                                                 const summary::PassProgress& progress);
+                                                 const summary::ExactProgress& progress, int threads = 1);
 
 }  // namespace richnull::binding

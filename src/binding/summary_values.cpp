@@ -63,17 +63,10 @@ std::vector<Field> summary_fields(const SummaryLine& first) {
          {"p_lower_exact", [](const SummaryLine& l) { return l.exact_fit->tails->lower; }},
          {"p_upper_exact", [](const SummaryLine& l) { return l.exact_fit->tails->upper; }},
          {"p_mid", [](const SummaryLine& l) { return l.exact_fit->tails->mid; }},
-         {"ses_probit", [](const SummaryLine& l) { return l.exact_fit->tails->ses_probit; }}});
+         {"ses_probit", [](const SummaryLine& l) { return l.exact_fit->tails->ses_probit; }},
+         {"exact_error", [](const SummaryLine& l) { return l.exact_fit->error_bound; }}});
   }
   return fields;
-}
-
-void check_exact_size(const Community& community) {
-  const std::int64_t total = community.data().totind;
-  if (total <= summary::max_exact_individuals) return;
-  throw std::invalid_argument("the exact distribution takes at most " + std::to_string(summary::max_exact_individuals) +
-                              " individuals; the table has " + std::to_string(total) +
-                              ": leave the exact distribution out");
 }
 
 void check_sizes(const Community& community, const std::vector<std::int64_t>& sizes) {
@@ -117,14 +110,13 @@ SummaryParts summary_parts(const Community& community, const std::int32_t* buffe
                            BufferOrder order, const SummaryRequest& request, bool with_curve) {
   if (iterations < 0) throw std::invalid_argument("the number of iterations is negative");
   const bool exact_pass = request.exact || iterations == 0;
-  if (exact_pass) check_exact_size(community);
   const std::vector<RichnessColumn>& columns = community.column_info();
   summary::ExpectedRichness exact(community.abundances());
   std::optional<summary::RichnessDistributions> dists;
   if (exact_pass) {
     const std::vector<std::int64_t> sizes =
         with_curve ? summary::curve_sizes(columns, community.data().totind, plot_curve_points) : column_sizes(columns);
-    dists = summary::exact_distributions(community.abundances(), sizes, request.progress);
+    dists = summary::exact_distributions(community.abundances(), sizes, request.progress, request.threads);
   }
   SummaryParts parts;
   if (iterations > 0) {
@@ -176,22 +168,15 @@ std::vector<summary::RichnessMoments> expected_richness(const Community& communi
 }
 
 std::vector<SizeDistribution> exact_distribution(const Community& community, const std::vector<std::int64_t>& sizes,
-                                                 const summary::PassProgress& progress) {
+                                                 const summary::ExactProgress& progress, int threads) {
   check_sizes(community, sizes);
-  check_exact_size(community);
-  const summary::RichnessDistributions dists = summary::exact_distributions(community.abundances(), sizes, progress);
+  const summary::RichnessDistributions dists =
+      summary::exact_distributions(community.abundances(), sizes, progress, threads);
   std::vector<SizeDistribution> result;
   result.reserve(sizes.size());
   for (const std::int64_t size : sizes) {
-    const std::vector<double>& pmf = dists.pmf(size);
-    // The richness values of probability 0 at either end are left out.
-    std::size_t first = 0;
-    std::size_t end = pmf.size();
-    while (first < end && pmf[first] == 0.0) ++first;
-    while (end > first && pmf[end - 1] == 0.0) --end;
-    result.push_back({size, static_cast<std::int32_t>(first),
-                      std::vector<double>(pmf.begin() + static_cast<std::ptrdiff_t>(first),
-                                          pmf.begin() + static_cast<std::ptrdiff_t>(end))});
+    const summary::SupportPmf& pmf = dists.pmf(size);
+    result.push_back({size, pmf.first, pmf.values, pmf.error_bound});
   }
   return result;
 }

@@ -1,12 +1,19 @@
 #include "summary/exact_distribution.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "summary/richness_pass.h"
+#include "summary/tilted_distribution.h"
 
 namespace richnull::summary {
 
@@ -14,9 +21,104 @@ namespace {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
+// The relative error the tilted values promise, and how long the pass may take to keep
+// that promise where they do not.
+constexpr double promised_error = 1e-6;
+constexpr double loose_pass_seconds = 60.0;
+
+// Seconds on one core, fitted on log-normal communities and real tables. The pass grows
+// with the species, with the individuals (the window of draw counts and each species'
+// split both grow as their square root) and with the largest size.
+double pass_seconds(double species, double individuals, double largest) {
+  const double reach = std::clamp(largest / (0.2 * individuals), 0.5, 5.0);
+  return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55) * reach;
+}
+
+// Each tilted size grows with its uncertain species times the window of richness its
+// recursion keeps, about 32 standard deviations of R wide.
+constexpr double tilted_seconds_per_step = 7e-7;
+double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  std::vector<std::int64_t> sorted;
+  double individuals = 0.0;
+  for (const std::int64_t a : abund) {
+    if (a <= 0) continue;
+    sorted.push_back(a);
+    individuals += static_cast<double>(a);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<double, double>> runs;  // abundance, species
+  for (const std::int64_t a : sorted) {
+    if (!runs.empty() && runs.back().first == static_cast<double>(a)) {
+      runs.back().second += 1.0;
+    } else {
+      runs.emplace_back(static_cast<double>(a), 1.0);
+    }
+  }
+  const double log_certain = std::log(1e-312) - std::log(std::max<double>(static_cast<double>(sorted.size()), 1.0));
+  double steps = 0.0;
+  for (const std::int64_t m : sizes) {
+    if (m <= 0 || static_cast<double>(m) >= individuals) continue;
+    const double log_miss = std::log1p(-static_cast<double>(m) / individuals);
+    double uncertain = 0.0;
+    double variance = 0.0;
+    for (const auto& [a, count] : runs) {
+      if (a * log_miss < log_certain) break;
+      const double present = -std::expm1(a * log_miss);
+      uncertain += count;
+      variance += count * present * (1.0 - present);
+    }
+    steps += uncertain * std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+  }
+  return tilted_seconds_per_step * steps;
+}
+
+// The distinct sizes, ascending.
+std::vector<std::int64_t> distinct(std::vector<std::int64_t> sizes) {
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
+// Sizes whose tilted bound is above promised_error, by the pass where that takes no more
+// than loose_pass_seconds; elsewhere they keep their values and their wider bound.
+void redo_loose_sizes_by_pass(const std::vector<std::int64_t>& abund, RichnessDistributions& dists) {
+  std::vector<std::int64_t> loose;
+  for (std::size_t i = 0; i < dists.sizes.size(); ++i) {
+    if (dists.pmfs[i].error_bound > promised_error) loose.push_back(dists.sizes[i]);
+  }
+  if (loose.empty()) return;
+  double individuals = 0.0;
+  for (const std::int64_t a : abund) individuals += static_cast<double>(a);
+  if (individuals > static_cast<double>(max_pass_individuals) ||
+      pass_seconds(static_cast<double>(dists.species), individuals, static_cast<double>(loose.back())) >
+          loose_pass_seconds) {
+    return;
+  }
+  const RichnessDistributions exact = pass_distributions(abund, loose);
+  for (std::size_t i = 0; i < exact.sizes.size(); ++i) {
+    const auto slot = std::lower_bound(dists.sizes.begin(), dists.sizes.end(), exact.sizes[i]) - dists.sizes.begin();
+    dists.pmfs[static_cast<std::size_t>(slot)] = exact.pmfs[i];
+  }
+}
+
 }  // namespace
 
-const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
+ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  double individuals = 0.0;
+  double species = 0.0;
+  for (const std::int64_t a : abund) {
+    individuals += static_cast<double>(std::max<std::int64_t>(a, 0));
+    species += a > 0 ? 1.0 : 0.0;
+  }
+  const std::vector<std::int64_t> wanted = distinct(sizes);
+  const double largest = wanted.empty() ? 0.0 : static_cast<double>(wanted.back());
+  const double pass = pass_seconds(species, individuals, largest);
+  const double tilted = tilted_seconds(abund, wanted);
+  if (individuals <= static_cast<double>(max_pass_individuals) && pass <= tilted) return {true, pass};
+  return {false, tilted};
+}
+
+const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
   const auto found = std::lower_bound(sizes.begin(), sizes.end(), size);
   if (found == sizes.end() || *found != size) {
     throw std::out_of_range("no exact distribution was computed for subsets of " + std::to_string(size));
@@ -24,8 +126,8 @@ const std::vector<double>& RichnessDistributions::pmf(std::int64_t size) const {
   return pmfs[at(found - sizes.begin())];
 }
 
-RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
-                                          const std::vector<std::int64_t>& sizes, const PassProgress& progress) {
+RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes,
+                                         const ExactProgress& progress) {
   std::vector<std::int64_t> present;
   std::int64_t total = 0;
   for (const std::int64_t a : abund) {
@@ -33,14 +135,12 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
     if (a > 0) present.push_back(a);
     total += a;
   }
-  if (total > max_exact_individuals) {
+  if (total > max_pass_individuals) {
     throw std::invalid_argument(std::to_string(total) + " individuals are too many for the exact distribution");
   }
   RichnessDistributions result;
-  result.species = static_cast<std::int32_t>(present.size());
-  result.sizes = sizes;
-  std::sort(result.sizes.begin(), result.sizes.end());
-  result.sizes.erase(std::unique(result.sizes.begin(), result.sizes.end()), result.sizes.end());
+  result.species = static_cast<std::int64_t>(present.size());
+  result.sizes = distinct(sizes);
   for (const std::int64_t n : result.sizes) {
     if (n < 0 || n > total) {
       throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
@@ -56,12 +156,66 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   std::int64_t added = 0;
   for (const std::int64_t a : present) {
     pass.add(a);
-    if (progress) progress(++added, result.species);
+    if (progress) progress(++added, result.species, "species");
   }
   for (const std::int64_t n : result.sizes) {
-    result.pmfs.emplace_back(at(result.species + 1), 0.0);
-    pass.read(n, result.pmfs.back());
+    std::vector<double> pmf(at(result.species + 1), 0.0);
+    pass.read(n, pmf);
+    // Its support only: the richness values of probability 0 at either end are left out.
+    const auto first = std::find_if(pmf.begin(), pmf.end(), [](double v) { return v > 0.0; });
+    const auto end = std::find_if(pmf.rbegin(), pmf.rend(), [](double v) { return v > 0.0; }).base();
+    result.pmfs.emplace_back(first - pmf.begin(), std::vector<double>(first, std::max(first, end)));
   }
+  return result;
+}
+
+RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
+                                          const std::vector<std::int64_t>& sizes, const ExactProgress& progress,
+                                          int threads) {
+  std::int64_t total = 0;
+  std::int64_t species = 0;
+  for (const std::int64_t a : abund) {
+    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
+    total += a;
+    species += a > 0;
+  }
+  if (exact_cost(abund, sizes).by_pass) return pass_distributions(abund, sizes, progress);
+  RichnessDistributions result;
+  result.species = species;
+  result.sizes = distinct(sizes);
+  for (const std::int64_t n : result.sizes) {
+    if (n < 0 || n > total) {
+      throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
+                                  std::to_string(total));
+    }
+  }
+  result.pmfs.resize(result.sizes.size());
+  // The largest sizes first, which tend to cost the most, each taken by the next free
+  // thread; every size's values are its own, whoever computes them.
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::int64_t> done{0};
+  std::exception_ptr failure;
+  std::mutex failure_lock;
+  const auto work = [&](bool reporting) {
+    for (std::size_t i = next++; i < result.sizes.size(); i = next++) {
+      const std::size_t slot = result.sizes.size() - 1 - i;
+      try {
+        result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(failure_lock);
+        if (!failure) failure = std::current_exception();
+      }
+      ++done;
+      if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
+    }
+  };
+  std::vector<std::thread> helpers;
+  const auto count = static_cast<std::size_t>(std::max(threads, 1));
+  for (std::size_t t = 1; t < std::min(count, result.sizes.size()); ++t) helpers.emplace_back(work, false);
+  work(true);
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+  redo_loose_sizes_by_pass(abund, result);
   return result;
 }
 

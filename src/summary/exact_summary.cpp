@@ -10,8 +10,9 @@ namespace richnull::summary {
 
 namespace {
 
-ExactFit fit_of(const std::vector<double>& pmf, const std::optional<ObservedFit>& observed) {
+ExactFit fit_of(const SupportPmf& pmf, const std::optional<ObservedFit>& observed) {
   ExactFit fit;
+  fit.error_bound = pmf.error_bound;
   fit.quantiles = {richness_quantile(pmf, 0.025), richness_quantile(pmf, 0.5), richness_quantile(pmf, 0.975)};
   if (observed) {
     const std::int64_t x = observed->observed;
@@ -36,7 +37,7 @@ std::vector<SummaryLine> summarize_exact(const std::vector<RichnessColumn>& colu
   std::vector<SummaryLine> lines;
   lines.reserve(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    const std::vector<double>& pmf = dists.pmf(columns[c].size);
+    const SupportPmf& pmf = dists.pmf(columns[c].size);
     SummaryLine line;
     line.column = columns[c];
     line.exact = exact.moments(columns[c].size);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "data/delimited_writer.h"
 #include "summary/exact_statistics.h"
 #include "summary/fixed_number.h"
 
@@ -13,13 +14,18 @@ namespace richnull::summary {
 
 void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& columns,
                      const RichnessDistributions& dists) {
-  out << "column\tname\tsize\trichness\tprobability\n";
+  const bool with_names =
+      std::any_of(columns.begin(), columns.end(), [](const RichnessColumn& column) { return !column.label.empty(); });
+  out << (with_names ? "column\tname\tsize\trichness\tprobability\n" : "column\tsize\trichness\tprobability\n");
   std::array<char, 32> text{};
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    const std::vector<double>& pmf = dists.pmf(columns[c].size);
-    for (std::size_t r = 0; r < pmf.size(); ++r) {
-      std::snprintf(text.data(), text.size(), "%.17g", pmf[r]);
-      out << c + 1 << '\t' << columns[c].name << '\t' << columns[c].size << '\t' << r << '\t' << text.data() << '\n';
+  for (const RichnessColumn& column : columns) {
+    const SupportPmf& pmf = dists.pmf(column.size);
+    for (std::size_t i = 0; i < pmf.values.size(); ++i) {
+      if (!(pmf.values[i] > 0.0)) continue;
+      std::snprintf(text.data(), text.size(), "%.17g", pmf.values[i]);
+      out << column.name;
+      if (with_names) out << '\t' << quoted_field(column.label, '\t');
+      out << '\t' << column.size << '\t' << pmf.first + static_cast<std::int64_t>(i) << '\t' << text.data() << '\n';
     }
   }
 }
@@ -41,7 +47,7 @@ std::vector<CurvePoint> null_curve(const RichnessDistributions& dists) {
   std::vector<CurvePoint> curve;
   curve.reserve(dists.sizes.size());
   for (std::size_t i = 0; i < dists.sizes.size(); ++i) {
-    const std::vector<double>& pmf = dists.pmfs[i];
+    const SupportPmf& pmf = dists.pmfs[i];
     curve.push_back({dists.sizes[i], richness_mean(pmf), std::sqrt(richness_variance(pmf)),
                      richness_quantile(pmf, 0.025), richness_quantile(pmf, 0.5), richness_quantile(pmf, 0.975)});
   }

@@ -9,9 +9,10 @@
 
 namespace richnull::summary {
 
-// The whole exact distribution of every column, one line per column and richness, with a
-// header: column (1 for the first), name, size, richness, probability (17 significant
-// digits, enough to read back the same double).
+// The exact distribution of every column over its support, one line per column and
+// richness of positive probability, with a header: column, name (where the columns carry
+// the names of the user's files), size, richness, probability (17 significant digits,
+// enough to read back the same double).
 void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& columns, const RichnessDistributions& dists);
 
 // The sizes of the null richness-size curve: every column size and `points` sizes spread

@@ -16,4 +16,13 @@ std::string fixed_number(double value, int decimals) {
   return written;
 }
 
+std::string significant_number(double value) {
+  if (std::isnan(value)) return "NA";
+  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+  if (value == 0.0) return "0";
+  std::array<char, 64> text{};
+  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 6);
+  return {text.data(), end};
+}
+
 }  // namespace richnull::summary

@@ -30,6 +30,7 @@ void write_header(std::ostream& out, const SummaryLine& first, bool with_names) 
   if (first.exact_fit) {
     out << "\tq025_exact\tmedian_exact\tq975_exact";
     if (first.exact_fit->tails) out << "\tp_lower_exact\tp_upper_exact\tp_mid\tses_probit";
+    out << "\texact_error";
   }
   out << '\n';
 }
@@ -43,16 +44,18 @@ void write_observed(std::ostream& out, const SummaryLine& line) {
   const ObservedFit& fit = *line.fit;
   out << '\t' << fit.observed << '\t' << fixed_number(fit.z);
   if (!line.monte_carlo) return;
-  out << '\t' << fixed_number(fit.shares.lower) << '\t' << fixed_number(fit.shares.upper) << '\t'
-      << fixed_number(share_se(fit.shares.lower, line.stats.rows)) << '\t'
-      << fixed_number(share_se(fit.shares.upper, line.stats.rows));
+  out << '\t' << significant_number(fit.shares.lower) << '\t' << significant_number(fit.shares.upper) << '\t'
+      << significant_number(share_se(fit.shares.lower, line.stats.rows)) << '\t'
+      << significant_number(share_se(fit.shares.upper, line.stats.rows));
 }
 
 void write_exact_fit(std::ostream& out, const ExactFit& fit) {
   out << '\t' << fit.quantiles.q025 << '\t' << fit.quantiles.median << '\t' << fit.quantiles.q975;
-  if (!fit.tails) return;
-  out << '\t' << fixed_number(fit.tails->lower) << '\t' << fixed_number(fit.tails->upper) << '\t'
-      << fixed_number(fit.tails->mid) << '\t' << fixed_number(fit.tails->ses_probit);
+  if (fit.tails) {
+    out << '\t' << significant_number(fit.tails->lower) << '\t' << significant_number(fit.tails->upper) << '\t'
+        << significant_number(fit.tails->mid) << '\t' << significant_number(fit.tails->ses_probit);
+  }
+  out << '\t' << significant_number(fit.error_bound);
 }
 
 }  // namespace

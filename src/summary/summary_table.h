@@ -34,6 +34,7 @@ struct ExactTails {
 struct ExactFit {
   ExactQuantiles quantiles;
   std::optional<ExactTails> tails;  // with an observation
+  double error_bound = 0.0;         // relative, of every probability; 0 where exact
 };
 
 struct SummaryLine {

@@ -57,7 +57,7 @@ TEST(ExactProgram, SummarisesPmfAndCurveFromTheExactDistributionAloneWithoutARes
   EXPECT_EQ(run.err, "");  // no placements, so no seed line
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "column\tsize\texpected\texpected_sd\tobserved\tz\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact"
-            "\tp_upper_exact\tp_mid\tses_probit");
+            "\tp_upper_exact\tp_mid\tses_probit\texact_error");
   const auto summary = read_table(run.out);
   ASSERT_EQ(summary.size(), 15U);
   // The plot's size panel: the exact band behind the 15 columns.
@@ -67,13 +67,14 @@ TEST(ExactProgram, SummarisesPmfAndCurveFromTheExactDistributionAloneWithoutARes
 
   // Every column's probabilities sum to 1 and have the closed-form expectation as mean.
   const std::string pmf_text = dir.read("pmf.tsv");
-  EXPECT_EQ(pmf_text.substr(0, pmf_text.find('\n')), "column\tname\tsize\trichness\tprobability");
+  EXPECT_EQ(pmf_text.substr(0, pmf_text.find('\n')), "column\tsize\trichness\tprobability");
   const auto pmf = read_table(pmf_text);
   std::map<std::string, double> sums;
   std::map<std::string, double> means;
   for (const auto& row : pmf) {
-    sums[row.at("name")] += number(row.at("probability"));
-    means[row.at("name")] += number(row.at("richness")) * number(row.at("probability"));
+    EXPECT_GT(number(row.at("probability")), 0.0) << "only the support is written";
+    sums[row.at("column")] += number(row.at("probability"));
+    means[row.at("column")] += number(row.at("richness")) * number(row.at("probability"));
   }
   ASSERT_EQ(sums.size(), 15U);
   for (std::size_t c = 0; c < summary.size(); ++c) {
@@ -81,8 +82,8 @@ TEST(ExactProgram, SummarisesPmfAndCurveFromTheExactDistributionAloneWithoutARes
     EXPECT_NEAR(sums[name], 1.0, 1e-12) << name;
     EXPECT_NEAR(means[name], number(summary[c].at("expected")), 1e-6) << name;
   }
-  EXPECT_EQ(pmf.front().at("column"), "1");
-  EXPECT_EQ(pmf.back().at("column"), "15");
+  EXPECT_EQ(pmf.front().at("column"), "SAMPLE_1");
+  EXPECT_EQ(pmf.back().at("column"), "GROUP_3");
 
   // The curve: the 5 spread sizes and the 15 column sizes, from nothing drawn to all.
   const std::string curve_text = dir.read("curve.tsv");
@@ -165,24 +166,22 @@ TEST(ExactProgram, AgreesWithFastPlacementsOfTheMeadowWithinTheirMonteCarloError
   }
 }
 
-// Beyond the individuals the exact distribution takes, a summary that asks for it is
-// refused before any placement, and --no-exact summarises the placements alone.
-TEST(ExactProgram, ADataSetBeyondTheExactDistributionNeedsNoExact) {
+// Billions of individuals still get the exact columns, with their error bound: two
+// species, one of them a single individual, which half of the individuals hold.
+TEST(ExactProgram, ADataSetOfBillionsOfIndividualsHasTheExactColumns) {
   TempDir dir;
   dir.write("huge.txt", "samples 2\n1500000000 1500000000\nspecies\na 2999999999\nb 1\n");
-  const ProcessResult refused = testing::run_process(
+  const ProcessResult run = testing::run_process(
       RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "huge.txt", "out.txt", "--summary", "-"}, "", dir.path());
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err,
-            "seed: 1\nthe exact distribution takes at most 2147483647 individuals; the data set has 3000000000: give "
-            "--no-exact for the summary and the plot without it\n");
-  EXPECT_FALSE(dir.exists("out.txt"));
-  const ProcessResult summarised = testing::run_process(
-      RICHNULL_BATCH_BINARY, {"-q", "-n", "3", "-s", "1", "--no-exact", "huge.txt", "out.txt", "--summary", "-"}, "",
-      dir.path());
-  ASSERT_EQ(summarised.status, 0) << summarised.err;
-  EXPECT_EQ(read_table(summarised.out).size(), 2U);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "seed: 1\n");
+  const auto summary = read_table(run.out);
+  ASSERT_EQ(summary.size(), 2U);
+  for (const auto& line : summary) {
+    EXPECT_EQ(line.at("q025_exact") + " " + line.at("q975_exact"), "1 2") << line.at("column");
+    EXPECT_GT(number(line.at("exact_error")), 0.0) << line.at("column");
+    EXPECT_LE(number(line.at("exact_error")), 1e-6) << line.at("column");
+  }
 }
 
 }  // namespace

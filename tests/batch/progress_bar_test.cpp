@@ -38,5 +38,19 @@ TEST(ProgressBar, SilentDuringTheFirstSecondThenRedrawnInPlace) {
   EXPECT_EQ(terminal.str(), expected + "\n");
 }
 
+// Where standard error is a log, not a terminal: a line of its own once a minute, and
+// nothing more at the end.
+TEST(ProgressBar, WritesALineAMinuteWhereThereIsNoTerminal) {
+  std::ostringstream log;
+  ProgressBar bar(log, 40, "sizes", false);
+  bar.update(1, 30.0);
+  bar.update(5, 61.0);
+  bar.update(6, 100.0);  // within a minute of the last line
+  bar.update(9, 125.0);
+  bar.finish(40, 400.0);
+  EXPECT_EQ(log.str(),
+            ProgressBar::line(5, 40, 61.0, "sizes") + "\n" + ProgressBar::line(9, 40, 125.0, "sizes") + "\n");
+}
+
 }  // namespace
 }  // namespace richnull::batch

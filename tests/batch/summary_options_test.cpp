@@ -39,7 +39,7 @@ TEST(SummaryOptions, WriteTheResultsTheSummaryAndThePlotInOneRun) {
   EXPECT_EQ(summary.substr(0, summary.find('\n')),
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
             "\tp_lower_se\tp_upper_se\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact\tp_upper_exact\tp_mid"
-            "\tses_probit");
+            "\tses_probit\texact_error");
   // The first sample of the meadow holds 101 individuals; 14 species were observed there.
   const std::string first = summary.substr(summary.find('\n') + 1, summary.find("\tSAMPLE_2") - summary.find('\n'));
   EXPECT_EQ(first.rfind("SAMPLE_1\t101\t", 0), 0U) << first;

@@ -167,7 +167,7 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
     EXPECT_EQ(line,
               "column\tname\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper\t"
               "p_lower_se\tp_upper_se\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact\tp_upper_exact\tp_mid\t"
-              "ses_probit");
+              "ses_probit\texact_error");
     const std::vector<std::string> names = {"T2", "T4", "T6", "T1", "T3", "T5", "valley", "slope", "plateau"};
     const std::vector<std::string> sizes = {"7", "4", "4", "4", "2", "3", "15", "6", "3"};
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -175,7 +175,7 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
       std::vector<std::string> fields;
       std::istringstream split(line);
       for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-      ASSERT_EQ(fields.size(), 23U) << line;
+      ASSERT_EQ(fields.size(), 24U) << line;
       EXPECT_EQ(fields[0], (c < 6 ? "SAMPLE_" + std::to_string(c + 1) : "GROUP_" + std::to_string(c - 5))) << line;
       EXPECT_EQ(fields[1], names[c]) << line;
       EXPECT_EQ(fields[2], sizes[c]) << line;
@@ -192,14 +192,37 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
 }
 
 TEST_F(TablePrograms, AnObservedFileStillOverridesTheTable) {
-  dir.write("observed.csv", std::string(named_header) + "\n1,1,1,1,1,1,1,1,1\n");
+  // The valley's 15 individuals hold at least its two most abundant species (9 + 6).
+  dir.write("observed.csv", std::string(named_header) + "\n1,1,1,1,1,1,2,1,1\n");
   const ProcessResult r = run(with({"-q", "-n", "50", "-s", "5", "--groups", "habitats.csv"}, layouts[0].args),
                               {"null.csv", "--summary", "-", "--observed", "observed.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream summary(r.out);
   std::string line;
   std::getline(summary, line);
-  while (std::getline(summary, line)) EXPECT_NE(line.find("\t1\t"), std::string::npos) << line;
+  for (const char* observed : {"1", "1", "1", "1", "1", "1", "2", "1", "1"}) {
+    ASSERT_TRUE(std::getline(summary, line));
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    ASSERT_GT(fields.size(), 10U) << line;
+    EXPECT_EQ(fields[10], observed) << line;
+  }
+}
+
+// A richness that no subset of its column's size can hold stops the run before any
+// placement, naming the column, the value and what the column can hold.
+TEST_F(TablePrograms, AnImpossibleObservedRichnessStopsTheRunBeforeAnyOutput) {
+  dir.write("observed.csv", std::string(named_header) + "\n1,1,1,1,1,1,1,1,1\n");
+  const ProcessResult r = run(with({"-q", "-n", "50", "-s", "5", "--groups", "habitats.csv"}, layouts[0].args),
+                              {"null.csv", "--summary", "summary.tsv", "--observed", "observed.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "seed: 5\nobserved file \"observed.csv\": column \"valley\" (GROUP_1) has an observed richness of 1, which "
+            "no subset of its 15 individuals can have: they hold from 2 to 4 species; is it the observed richness of "
+            "this data set, in its column order?\n");
+  EXPECT_FALSE(dir.exists("null.csv"));
+  EXPECT_FALSE(dir.exists("summary.tsv"));
 }
 
 TEST_F(TablePrograms, APlainResultsFileHasItsKeyBesideIt) {

@@ -286,7 +286,9 @@ void expect_same_summary(const Community& community, const NamedColumns& values,
       if (fields[k + 2] == "NA") {
         EXPECT_TRUE(std::isnan(value)) << values.names[k];
       } else {
-        EXPECT_NEAR(value, std::stod(fields[k + 2]), 5e-7) << values.names[k] << " of " << fields[1];
+        // Six decimals, or six significant digits for p-values and the like.
+        EXPECT_NEAR(value, std::stod(fields[k + 2]), 5e-7 + 5e-6 * std::fabs(value))
+            << values.names[k] << " of " << fields[1];
       }
     }
   }
@@ -300,11 +302,11 @@ TEST(Summarize, GivesTheSummaryFilesColumnsWithEveryDigit) {
   std::vector<std::int32_t> buffer(static_cast<std::size_t>(iterations * community.columns()));
   ASSERT_TRUE(place(community, sampling::Method::fast, {}, iterations, buffer.data(), BufferOrder::row_major, {}));
   const NamedColumns values = summarize(community, buffer.data(), iterations, BufferOrder::row_major, {});
-  EXPECT_EQ(values.names.size(), 21U);
+  EXPECT_EQ(values.names.size(), 22U);
   expect_same_summary(community, values, batch_summary(community, buffer, iterations));
 
   const NamedColumns exact_only = summarize(community, nullptr, 0, BufferOrder::row_major, {});
-  EXPECT_EQ(exact_only.names.size(), 12U);
+  EXPECT_EQ(exact_only.names.size(), 13U);
   expect_same_summary(community, exact_only, batch_summary(community, buffer, 0));
 
   // With the plot, from the same pass over more sizes: the same numbers.

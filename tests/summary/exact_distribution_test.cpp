@@ -20,19 +20,13 @@
 #include "summary/expected_richness.h"
 #include "support/random_data.h"
 #include "support/stats.h"
+#include "support/subset_counts.h"
 
 namespace richnull::summary {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-Wide binomial(std::int64_t n, std::int64_t k) {
-  if (k < 0 || k > n) return 0;
-  Wide value = 1;
-  // Each partial product is itself a binomial coefficient, so the division is exact.
-  for (std::int64_t i = 1; i <= k; ++i) value = value * static_cast<Wide>(n - k + i) / static_cast<Wide>(i);
-  return value;
-}
+using testing::binomial;
+using testing::enumerate_subsets;
 
 std::vector<std::int64_t> every_size(std::int64_t total) {
   std::vector<std::int64_t> sizes(static_cast<std::size_t>(total) + 1);
@@ -40,31 +34,11 @@ std::vector<std::int64_t> every_size(std::int64_t total) {
   return sizes;
 }
 
-// counts[n][r]: the subsets of n individuals that hold r species, from every choice of
-// x_s individuals of each species s, which C(a_s, x_s) subsets make.
-std::vector<std::vector<Wide>> enumerate_subsets(const std::vector<std::int64_t>& abund) {
-  std::vector<std::int32_t> present;
-  for (const std::int64_t a : abund) {
-    if (a > 0) present.push_back(static_cast<std::int32_t>(a));
-  }
-  const std::int64_t total = std::accumulate(present.begin(), present.end(), std::int64_t{0});
-  std::vector<std::vector<Wide>> counts(static_cast<std::size_t>(total) + 1, std::vector<Wide>(present.size() + 1));
-  std::vector<std::int32_t> drawn(present.size(), 0);
-  for (;;) {
-    std::size_t n = 0;
-    std::size_t r = 0;
-    Wide ways = 1;
-    for (std::size_t s = 0; s < present.size(); ++s) {
-      n += static_cast<std::size_t>(drawn[s]);
-      r += drawn[s] > 0;
-      ways *= binomial(present[s], drawn[s]);
-    }
-    counts[n][r] += ways;
-    std::size_t s = 0;
-    while (s < present.size() && drawn[s] == present[s]) drawn[s++] = 0;
-    if (s == present.size()) return counts;
-    ++drawn[s];
-  }
+// The probabilities of richness 0 to species, those outside the support 0.
+std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
+  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
+  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
+  return values;
 }
 
 struct Community {
@@ -80,10 +54,10 @@ TEST_P(SmallCommunities, MatchEveryEnumeratedSubsetAtEverySize) {
   const std::vector<std::int64_t>& abund = GetParam().abund;
   const auto counts = enumerate_subsets(abund);
   const auto total = static_cast<std::int64_t>(counts.size()) - 1;
-  const RichnessDistributions exact = exact_distributions(abund, every_size(total));
+  const RichnessDistributions exact = pass_distributions(abund, every_size(total));
   ASSERT_EQ(exact.sizes.size(), counts.size());
   for (std::int64_t n = 0; n <= total; ++n) {
-    const std::vector<double>& pmf = exact.pmf(n);
+    const std::vector<double> pmf = from_zero(exact.pmf(n), exact.species);
     ASSERT_EQ(pmf.size(), counts[0].size());
     const auto subsets = static_cast<long double>(binomial(total, n));
     for (std::size_t r = 0; r < pmf.size(); ++r) {
@@ -107,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Mean and variance against the closed forms, and the total probability, at each size.
 void expect_moments(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
   ExpectedRichness closed(abund);
-  const RichnessDistributions exact = exact_distributions(abund, sizes);
+  const RichnessDistributions exact = pass_distributions(abund, sizes);
   for (const std::int64_t n : sizes) {
-    const std::vector<double>& pmf = exact.pmf(n);
+    const std::vector<double> pmf = from_zero(exact.pmf(n), exact.species);
     const RichnessMoments moments = closed.moments(n);
     const double total = std::accumulate(pmf.begin(), pmf.end(), 0.0);
     EXPECT_NEAR(total, 1.0, 1e-13) << "size " << n;
@@ -152,9 +126,9 @@ TEST(ExactDistribution, DropsOnlyWhatLiesBelowTheUnderflowOfLargeData) {
   const std::vector<std::int64_t> abund(50, 400);
   const std::vector<std::int64_t> sizes{10, 200, 1000, 5000, 19990};
   expect_moments(abund, sizes);
-  const RichnessDistributions exact = exact_distributions(abund, sizes);
+  const RichnessDistributions exact = pass_distributions(abund, sizes);
   // Three species can hold 1000 individuals, with a chance below 1e-1000.
-  EXPECT_EQ(exact.pmf(1000)[3], 0.0);
+  EXPECT_EQ(exact.pmf(1000).at(3), 0.0);
   // The extremes of 10 individuals, by direct products: all of one species, and one of
   // each of 10 species.
   long double one = 50.0L;
@@ -163,8 +137,8 @@ TEST(ExactDistribution, DropsOnlyWhatLiesBelowTheUnderflowOfLargeData) {
     one *= (400.0L - i) / (20000.0L - i);
     distinct *= (50.0L - i) * 400.0L / (20000.0L - i);
   }
-  EXPECT_NEAR(exact.pmf(10)[1], static_cast<double>(one), 1e-13 * static_cast<double>(one));
-  EXPECT_NEAR(exact.pmf(10)[10], static_cast<double>(distinct), 1e-13 * static_cast<double>(distinct));
+  EXPECT_NEAR(exact.pmf(10).at(1), static_cast<double>(one), 1e-13 * static_cast<double>(one));
+  EXPECT_NEAR(exact.pmf(10).at(10), static_cast<double>(distinct), 1e-13 * static_cast<double>(distinct));
 }
 
 // Goodness of fit of counts of richness to probabilities, with neighbouring richness
@@ -193,7 +167,7 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
   const DataSet data = read_data(RICHNULL_EXAMPLES "/small.txt", report);
   const std::int64_t sample_size = data.tmpfill[0];
   const std::int64_t group_size = std::accumulate(data.tmpfill.begin(), data.tmpfill.begin() + data.sitegroup[0], 0);
-  const RichnessDistributions exact = exact_distributions(data.abund, {sample_size, group_size});
+  const RichnessDistributions exact = pass_distributions(data.abund, {sample_size, group_size});
   for (const sampling::Strategy strategy : {sampling::Strategy::permutation, sampling::Strategy::sequential}) {
     SCOPED_TRACE(strategy == sampling::Strategy::permutation ? "permutation" : "sequential");
     sampling::FastSampler sampler(data, strategy);
@@ -208,7 +182,8 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
       ++group_counts[static_cast<std::size_t>(row.grouprich[0])];
     }
     for (const auto& [size, counts] : {std::pair{sample_size, &sample_counts}, std::pair{group_size, &group_counts}}) {
-      const testing::ChiSquare fit = goodness_of_fit(*counts, exact.pmf(size), double{placements});
+      const testing::ChiSquare fit =
+          goodness_of_fit(*counts, from_zero(exact.pmf(size), exact.species), double{placements});
       ASSERT_GE(fit.df, 3) << "size " << size;
       EXPECT_LT(fit.statistic, testing::chisquarequantile(fit.df, 4.753)) << "size " << size;
     }
@@ -217,18 +192,18 @@ TEST(ExactDistribution, AgreesWithFastPlacements) {
 
 TEST(ExactDistribution, GivesEachDistinctSizeOnceAndRefusesImpossibleOnes) {
   const std::vector<std::int64_t> abund{3, 0, 2};
-  const RichnessDistributions exact = exact_distributions(abund, {4, 1, 4, 0});
+  const RichnessDistributions exact = pass_distributions(abund, {4, 1, 4, 0});
   EXPECT_EQ(exact.species, 2);
   EXPECT_EQ(exact.sizes, (std::vector<std::int64_t>{0, 1, 4}));
-  EXPECT_EQ(exact.pmf(0), (std::vector<double>{1.0, 0.0, 0.0}));
-  EXPECT_EQ(exact.pmf(1), (std::vector<double>{0.0, 1.0, 0.0}));
+  EXPECT_EQ(from_zero(exact.pmf(0), 2), (std::vector<double>{1.0, 0.0, 0.0}));
+  EXPECT_EQ(from_zero(exact.pmf(1), 2), (std::vector<double>{0.0, 1.0, 0.0}));
   EXPECT_THROW(exact.pmf(2), std::out_of_range);
-  EXPECT_TRUE(exact_distributions(abund, {}).pmfs.empty());
-  EXPECT_EQ(exact_distributions({0, 0}, {0}).pmf(0), std::vector<double>{1.0});
+  EXPECT_TRUE(pass_distributions(abund, {}).pmfs.empty());
+  EXPECT_EQ(pass_distributions({0, 0}, {0}).pmf(0).values, std::vector<double>{1.0});
 
-  EXPECT_THROW(exact_distributions(abund, {6}), std::invalid_argument);
-  EXPECT_THROW(exact_distributions(abund, {-1}), std::invalid_argument);
-  EXPECT_THROW(exact_distributions({3, -1}, {1}), std::invalid_argument);
+  EXPECT_THROW(pass_distributions(abund, {6}), std::invalid_argument);
+  EXPECT_THROW(pass_distributions(abund, {-1}), std::invalid_argument);
+  EXPECT_THROW(pass_distributions({3, -1}, {1}), std::invalid_argument);
 }
 
 }  // namespace

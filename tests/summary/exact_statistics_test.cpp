@@ -66,7 +66,7 @@ TEST(ExactStatistics, QuantilesAreTheSmallestRichnessWhoseCdfReachesP) {
   EXPECT_THROW(richness_quantile(gapped, -0.01), std::domain_error);
   EXPECT_THROW(richness_quantile(gapped, 1.01), std::domain_error);
   EXPECT_THROW(richness_quantile(gapped, std::nan("")), std::domain_error);
-  EXPECT_THROW(richness_quantile({0.0, 0.0}, 0.5), std::domain_error);
+  EXPECT_THROW(richness_quantile(std::vector<double>{0.0, 0.0}, 0.5), std::domain_error);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ TEST(SummaryTable, HoldsTheStatisticsTheExactMomentsAndTheObservedFit) {
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
             "\tp_lower_se\tp_upper_se\n"
             "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t-2.236068\t0.333333"
-            "\t1.000000\t0.210819\t0.000000\n"
-            "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t2\t0.447214\t1.000000"
-            "\t0.666667\t0.000000\t0.210819\n"
-            "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\tNA\t1.000000"
-            "\t1.000000\t0.000000\t0.000000\n");
+            "\t1\t0.210819\t0\n"
+            "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t2\t0.447214\t1"
+            "\t0.666667\t0\t0.210819\n"
+            "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\tNA\t1"
+            "\t1\t0\t0\n");
   EXPECT_EQ(summarytext(false),
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\n"
             "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\n"
@@ -113,15 +113,17 @@ TEST(SummaryTable, AddsTheExactQuantilesAndTailsAfterTheMonteCarloColumns) {
   // always holds 3: mid-p 1/2, SES 0.
   const std::string exact_header = "\tq025_exact\tmedian_exact\tq975_exact";
   const std::string tails_header = "\tp_lower_exact\tp_upper_exact\tp_mid\tses_probit";
+  // The pass is exact up to rounding: its rows carry an error bound of 0.
+  const std::string error_header = "\texact_error";
   const std::string with_observed = summarytext(true, true);
   EXPECT_EQ(with_observed.substr(0, with_observed.find('\n') + 1),
             "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper"
             "\tp_lower_se\tp_upper_se" +
-                exact_header + tails_header + "\n");
+                exact_header + tails_header + error_header + "\n");
   const std::string line_ends[] = {
-      "\t0.210819\t0.000000\t1\t2\t2\t0.166667\t1.000000\t0.083333\t-1.382994\n",
-      "\t0.000000\t0.210819\t1\t2\t2\t1.000000\t0.833333\t0.583333\t0.210428\n",
-      "\t0.000000\t0.000000\t3\t3\t3\t1.000000\t1.000000\t0.500000\t0.000000\n",
+      "\t0.210819\t0\t1\t2\t2\t0.166667\t1\t0.0833333\t-1.38299\t0\n",
+      "\t0\t0.210819\t1\t2\t2\t1\t0.833333\t0.583333\t0.210428\t0\n",
+      "\t0\t0\t3\t3\t3\t1\t1\t0.5\t0\t0\n",
   };
   std::size_t from = with_observed.find('\n') + 1;
   for (const std::string& end : line_ends) {
@@ -132,11 +134,11 @@ TEST(SummaryTable, AddsTheExactQuantilesAndTailsAfterTheMonteCarloColumns) {
   }
   // Without an observation only the quantiles come.
   EXPECT_EQ(summarytext(false, true),
-            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd" + exact_header +
+            "column\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd" + exact_header + error_header +
                 "\n"
-                "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\n"
-                "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\n"
-                "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\t3\t3\n");
+                "SAMPLE_1\t2\t1.800000\t0.447214\t1.100000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\t0\n"
+                "SAMPLE_2\t2\t1.600000\t0.547723\t1.000000\t2.000000\t2.000000\t1.833333\t0.372678\t1\t2\t2\t0\n"
+                "GROUP_1\t4\t3.000000\t0.000000\t3.000000\t3.000000\t3.000000\t3.000000\t0.000000\t3\t3\t3\t0\n");
 }
 
 TEST(SummaryTable, FromTheExactDistributionAloneLeavesTheMonteCarloColumnsOut) {
@@ -148,10 +150,10 @@ TEST(SummaryTable, FromTheExactDistributionAloneLeavesTheMonteCarloColumnsOut) {
   write_summary_table(out, summarize_exact(columns, exact_distributions(data.abund, {2, 4}), exact, &observed));
   EXPECT_EQ(out.str(),
             "column\tsize\texpected\texpected_sd\tobserved\tz\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact"
-            "\tp_upper_exact\tp_mid\tses_probit\n"
-            "SAMPLE_1\t2\t1.833333\t0.372678\t1\t-2.236068\t1\t2\t2\t0.166667\t1.000000\t0.083333\t-1.382994\n"
-            "SAMPLE_2\t2\t1.833333\t0.372678\t2\t0.447214\t1\t2\t2\t1.000000\t0.833333\t0.583333\t0.210428\n"
-            "GROUP_1\t4\t3.000000\t0.000000\t3\tNA\t3\t3\t3\t1.000000\t1.000000\t0.500000\t0.000000\n");
+            "\tp_upper_exact\tp_mid\tses_probit\texact_error\n"
+            "SAMPLE_1\t2\t1.833333\t0.372678\t1\t-2.236068\t1\t2\t2\t0.166667\t1\t0.0833333\t-1.38299\t0\n"
+            "SAMPLE_2\t2\t1.833333\t0.372678\t2\t0.447214\t1\t2\t2\t1\t0.833333\t0.583333\t0.210428\t0\n"
+            "GROUP_1\t4\t3.000000\t0.000000\t3\tNA\t3\t3\t3\t1\t1\t0.5\t0\t0\n");
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+#include "summary/tilted_distribution.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "summary/richness_support.h"
+#include "summary/tilt.h"
+#include "summary/tilted_range.h"
+
+namespace richnull::summary {
+
+namespace {
+
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+const double infinity = std::numeric_limits<double>::infinity();
+// A range of r is taken where T given r lies within this many of its standard deviations
+// of the size (the integrand then cancels at most about exp(-8)) and r within this many
+// of its own of the range's centre (its values stay above about 1e-31 of the centre's).
+constexpr double most_shift = 4.0;
+constexpr double most_spread = 11.0;
+// Values are sought down to this share of the mode, below 1e-300 of the total.
+constexpr double log_floor = -705.0;     // about log(1e-306)
+constexpr double log_smallest = -690.7;  // about log(1e-300)
+// A range's values are kept where their bound is below this; others get a range of
+// their own, at most most_extra_ranges of them, each r at most three with more nodes.
+constexpr double wanted_error = 1e-7;
+constexpr int most_extra_ranges = 64;
+constexpr std::array more_nodes{1.0, 4.0, 16.0};
+
+double log_add(double x, double y) {
+  if (x < y) std::swap(x, y);
+  if (y == -infinity) return x;
+  return x + std::log1p(std::exp(y - x));
+}
+
+// Half the width of the range of r a tilt serves.
+double range_half_width(const Tilt& tilt) {
+  const double sd_r = std::sqrt(tilt.var_r);
+  double width = most_spread * sd_r;
+  if (tilt.cov_rt > 0.0) width = std::min(width, most_shift * tilt.var_r * tilt.conditional_sd_t() / tilt.cov_rt);
+  return std::max(width, 1.0);
+}
+
+// Every r's best value over the ranges computed so far.
+struct BestValues {
+  std::int64_t first = 0;  // of the uncertain species' richness
+  std::vector<double> log_value;
+  std::vector<double> error;
+
+  void merge(const RangeValues& range) {
+    for (std::size_t i = 0; i < range.log_value.size(); ++i) {
+      const std::int64_t r = range.first + static_cast<std::int64_t>(i);
+      const auto slot = at(r - first);
+      if (slot >= error.size()) continue;
+      if (range.error[i] < error[slot]) {
+        error[slot] = range.error[i];
+        log_value[slot] = range.log_value[i];
+      }
+    }
+  }
+};
+
+// The species of a subset size whose presence is uncertain, from the abundances in
+// ascending order; the others are taken as present. A species of abundance a is missed by
+// a subset of size m with chance C(N - a, m) / C(N, m) <= (1 - m / N)^a: below
+// 1e-312 / species it is certain, and certain_miss sums the chances so neglected.
+UncertainSpecies uncertain_species(const std::vector<std::int64_t>& sorted, std::int64_t total, std::int64_t size,
+                                   double& certain_miss) {
+  const double log1m_p0 = std::log1p(-static_cast<double>(size) / static_cast<double>(total));
+  const double log_certain = std::log(1e-312) - std::log(static_cast<double>(sorted.size()));
+  UncertainSpecies species;
+  certain_miss = 0.0;
+  for (const std::int64_t a : sorted) {
+    const double log_miss = static_cast<double>(a) * log1m_p0;
+    if (log_miss < log_certain) {
+      ++species.certain_species;
+      species.certain_individuals += a;
+      certain_miss += std::exp(std::max(log_miss, -745.0));
+      continue;
+    }
+    if (!species.abundance.empty() && species.abundance.back() == a) {
+      ++species.count.back();
+    } else {
+      species.abundance.push_back(a);
+      species.count.push_back(1);
+    }
+    ++species.species;
+  }
+  return species;
+}
+
+// The ranges of one size, from the middle outwards and then where a bound is still wide.
+class RangeSearch {
+ public:
+  RangeSearch(const UncertainSpecies& species, std::int64_t total, std::int64_t size, std::int64_t lowest,
+              std::int64_t highest)
+      : species_(species),
+        ranges_(species, total, size),
+        size_(static_cast<double>(size)),
+        lowest_(lowest),
+        highest_(highest) {
+    best_.first = lowest;
+    best_.log_value.assign(at(highest - lowest + 1), -infinity);
+    best_.error.assign(at(highest - lowest + 1), infinity);
+  }
+
+  // The range at the tilt without any in richness, then outwards in both directions, a
+  // range at a time, until the values fall below the floor.
+  void walk_outwards(double log_odds0) {
+    const Tilt centre = tilt_at(species_, 0.0, log_odds0);
+    const RangeValues middle = ranges_.range(centre);
+    best_.merge(middle);
+    taken_.push_back(centre);
+    for (const double direction : {1.0, -1.0}) walk(centre, direction, middle.log_estimate);
+  }
+
+  // Any value above the floor whose bound is still too wide, or that no range gave next
+  // to one well above it, gets a range centred on it, then ones with more nodes.
+  void narrow_wide_bounds() {
+    std::vector<int> tries(best_.error.size(), 0);
+    for (int extra = 0; extra < most_extra_ranges; ++extra) {
+      const std::int64_t worst = widest_bound(tries);
+      if (worst < 0) break;
+      const double target = std::clamp(static_cast<double>(lowest_ + worst), static_cast<double>(lowest_) + 0.25,
+                                       static_cast<double>(highest_) - 0.25);
+      const Tilt& nearest = *std::min_element(taken_.begin(), taken_.end(), [target](const Tilt& x, const Tilt& y) {
+        return std::fabs(x.mean_r - target) < std::fabs(y.mean_r - target);
+      });
+      const Tilt tilt = saddle_point(species_, target, size_, nearest);
+      best_.merge(ranges_.range(tilt, more_nodes.at(at(tries[at(worst)]))));
+      taken_.push_back(tilt);
+      ++tries[at(worst)];
+    }
+  }
+
+  const BestValues& best() const { return best_; }
+
+ private:
+  void walk(const Tilt& centre, double direction, double log_mode) {
+    Tilt last_tilt = centre;
+    double last_width = range_half_width(centre);
+    double reached = centre.mean_r + direction * last_width;
+    const auto beyond = [&] {
+      return direction > 0 ? reached >= static_cast<double>(highest_) : reached <= static_cast<double>(lowest_);
+    };
+    while (!beyond()) {
+      double target = std::clamp(reached + direction * last_width, static_cast<double>(lowest_) + 0.25,
+                                 static_cast<double>(highest_) - 0.25);
+      Tilt tilt = saddle_point(species_, target, size_, last_tilt);
+      double width = range_half_width(tilt);
+      if (std::fabs(target - reached) > width + 1.0) {
+        target = reached + direction * width;
+        tilt = saddle_point(species_, target, size_, tilt);
+        width = range_half_width(tilt);
+      }
+      const RangeValues values = ranges_.range(tilt);
+      best_.merge(values);
+      taken_.push_back(tilt);
+      const double next = tilt.mean_r + direction * width;
+      reached = direction > 0 ? std::max(reached + 1.0, next) : std::min(reached - 1.0, next);
+      last_tilt = tilt;
+      last_width = width;
+      if (values.log_estimate - log_mode < log_floor) break;
+    }
+  }
+
+  // The value above the floor, or next to one well above it, with the widest bound above
+  // wanted_error that has not had all its tries; -1 for none.
+  std::int64_t widest_bound(const std::vector<int>& tries) const {
+    double log_peak = -infinity;
+    for (const double v : best_.log_value) log_peak = std::max(log_peak, v);
+    std::int64_t first_seen = -1;
+    std::int64_t last_seen = -1;
+    for (std::size_t i = 0; i < best_.log_value.size(); ++i) {
+      if (best_.log_value[i] - log_peak <= log_floor) continue;
+      if (first_seen < 0) first_seen = static_cast<std::int64_t>(i);
+      last_seen = static_cast<std::int64_t>(i);
+    }
+    const auto near_floor = [&](std::int64_t i) { return best_.log_value[at(i)] - log_peak < log_floor + 60.0; };
+    if (first_seen > 0 && !near_floor(first_seen)) --first_seen;
+    if (last_seen >= 0 && at(last_seen + 1) < best_.error.size() && !near_floor(last_seen)) ++last_seen;
+    std::int64_t worst = -1;
+    for (std::int64_t i = first_seen; i >= 0 && i <= last_seen; ++i) {
+      if (tries[at(i)] >= static_cast<int>(more_nodes.size()) || !(best_.error[at(i)] > wanted_error)) continue;
+      if (worst < 0 || best_.error[at(i)] > best_.error[at(worst)]) worst = i;
+    }
+    return worst;
+  }
+
+  const UncertainSpecies& species_;
+  TiltedRanges ranges_;
+  double size_;
+  std::int64_t lowest_;
+  std::int64_t highest_;
+  BestValues best_;
+  std::vector<Tilt> taken_;  // every tilt taken, as starting points for later saddle points
+};
+
+// The values scaled to total 1, from the first to the last above the floor, with their
+// bound: the sum of positive terms errs by at most their largest bound, so scaling at
+// most doubles it; values below 1e-300 are bounded absolutely, by certain_error.
+SupportPmf normalised(const BestValues& best, std::int64_t certain_species, double certain_error) {
+  double log_total = -infinity;
+  for (const double v : best.log_value) log_total = log_add(log_total, v);
+  double largest_error = 0.0;
+  std::int64_t first_kept = -1;
+  std::int64_t last_kept = -1;
+  for (std::size_t i = 0; i < best.log_value.size(); ++i) {
+    if (best.log_value[i] - log_total < log_floor) continue;
+    if (first_kept < 0) first_kept = static_cast<std::int64_t>(i);
+    last_kept = static_cast<std::int64_t>(i);
+    if (best.log_value[i] - log_total >= log_smallest) largest_error = std::max(largest_error, best.error[i]);
+  }
+  SupportPmf result;
+  result.first = certain_species + best.first + first_kept;
+  for (std::int64_t i = first_kept; i <= last_kept; ++i) {
+    const double log_p = best.log_value[at(i)] - log_total;
+    result.values.push_back(log_p < log_floor ? 0.0 : std::exp(log_p));
+  }
+  result.error_bound = 2.0 * largest_error + certain_error;
+  return result;
+}
+
+}  // namespace
+
+SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size) {
+  std::vector<std::int64_t> sorted;
+  std::int64_t total = 0;
+  for (const std::int64_t a : abund) {
+    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
+    if (a > 0) sorted.push_back(a);
+    total += a;
+  }
+  if (size < 0 || size > total) {
+    throw std::invalid_argument("a subset of " + std::to_string(size) + " individuals is not possible from " +
+                                std::to_string(total));
+  }
+  std::sort(sorted.begin(), sorted.end());
+  const RichnessSupport support = RichnessSupports(sorted).of(size);
+  if (size == 0 || size == total || support.fewest == support.most) {
+    return {size == 0 ? 0 : support.most, {1.0}};
+  }
+  double certain_miss = 0.0;
+  const UncertainSpecies species = uncertain_species(sorted, total, size, certain_miss);
+  // Below 1e-300 a probability is not bounded relatively: the species taken as present
+  // add at most certain_miss to any probability.
+  const double certain_error = certain_miss / 1e-300;
+  const std::int64_t lowest = std::max<std::int64_t>(support.fewest - species.certain_species, 0);
+  const std::int64_t highest = std::min(support.most - species.certain_species, species.species);
+  if (species.species == 0 || lowest >= highest) return {species.certain_species + lowest, {1.0}, certain_error};
+
+  RangeSearch search(species, total, size, lowest, highest);
+  const auto m = static_cast<double>(size);
+  search.walk_outwards(std::log(m) - std::log(static_cast<double>(total - size)));
+  search.narrow_wide_bounds();
+  return normalised(search.best(), species.certain_species, certain_error);
+}
+
+}  // namespace richnull::summary

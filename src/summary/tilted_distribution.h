@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "summary/support_pmf.h"
+
+namespace richnull::summary {
+
+// The distribution of R, the species present in a uniformly random subset of size of the
+// individuals of species with the abundances abund (each above 0), by exponential tilting.
+//
+// Drawing every individual independently with chance p makes the species independent;
+// given the subset's size T = size the draw is uniform whatever p, so
+//   P(R = r | T = size) = P_p(R = r, T = size) / P_p(T = size).
+// The joint chance is a Fourier coefficient in T of a product over the species, each
+// factor linear in R's generating variable: at each node of the trapezoidal rule on the
+// unit circle a recursion over the species gives every r at once. Each range of r is
+// taken under its own saddle-point tilt (p and a weight per present species), where its
+// integrand has no cancellation to speak of. Species that a subset of this size misses
+// with chance below 1e-312 / species are taken as present. Every value carries a bound
+// of its error that adds the aliasing of the rule (a Chernoff bound), the nodes left
+// out (a majorant of the integrand there), the mass trimmed from the recursion, the
+// species taken as present and the rounding; see doc/exact-distribution.md.
+//
+// The work grows with the species whose presence is uncertain, times the richness range
+// of the recursion, times the nodes (a few dozen per range), independently of the size.
+SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size);
+
+}  // namespace richnull::summary

@@ -1,0 +1,375 @@
+#include "summary/tilted_range.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "summary/compensated_sum.h"
+#include "summary/presence_recursion.h"
+
+namespace richnull::summary {
+
+namespace {
+
+std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+constexpr double unit_roundoff = 0x1p-53;
+constexpr double long_roundoff = 0x1p-63;
+const double infinity = std::numeric_limits<double>::infinity();
+// Mass of the tilted law the recursion may trim: far below the 1e-31 of a range's edges.
+constexpr double drop_budget = 1e-55;
+// T given r within this many of its standard deviations of the size.
+constexpr double most_shift = 4.0;
+constexpr std::int64_t fewest_nodes = 48;
+
+double log_add(double x, double y) {
+  if (x < y) std::swap(x, y);
+  if (y == -infinity) return x;
+  return x + std::log1p(std::exp(y - x));
+}
+
+struct Complex {
+  double re = 0.0;
+  double im = 0.0;
+};
+
+Complex exp_of(double log_modulus, double phase) {
+  const double modulus = std::exp(log_modulus);
+  return {modulus * std::cos(phase), modulus * std::sin(phase)};
+}
+
+// log |1 - p + p e^{i theta}|, from log1p.
+double log_modulus_at(double p, double theta) {
+  const double half_sine = std::sin(0.5 * theta);
+  return 0.5 * std::log1p(-4.0 * p * (1.0 - p) * half_sine * half_sine);
+}
+
+// The phase of (1 - p + p e^{i theta})^C e^{-i m theta} and a bound on its rounding.
+// With p' the smaller of p and 1 - p (exact for p above 1/2), it is
+// s C psi(theta) + D theta, where psi(theta) = arg(1 - p' + p' e^{i theta}) - p' theta
+// and (s, D) = (1, C p' - m) for p <= 1/2 and (-1, C - m - C p') above: the parts that
+// grow with C cancel in D, computed in long double, and psi is of the order of p' theta^3.
+struct CertainPhase {
+  double phase = 0.0;
+  double rounding = 0.0;
+};
+CertainPhase certain_factor_phase(std::int64_t certain, std::int64_t size, double p, double theta) {
+  const bool upper = p > 0.5;
+  const long double small_p = upper ? static_cast<long double>(1.0 - p) : static_cast<long double>(p);
+  const long double t = theta;
+  const long double half_sine = std::sin(0.5L * t);
+  const long double psi =
+      std::atan2(small_p * std::sin(t), 1.0L - 2.0L * small_p * half_sine * half_sine) - small_p * t;
+  const auto c = static_cast<long double>(certain);
+  const long double linear =
+      upper ? c - static_cast<long double>(size) - c * small_p : c * small_p - static_cast<long double>(size);
+  const long double phase = (upper ? -c : c) * psi + linear * t;
+  CertainPhase result;
+  result.phase = static_cast<double>(phase);
+  const auto grown = static_cast<double>(c * small_p * t);
+  result.rounding = 8.0 * long_roundoff * (grown + std::fabs(static_cast<double>(linear * t))) +
+                    2.0 * unit_roundoff * std::fabs(result.phase);
+  return result;
+}
+
+// The v for which species present with log odds log_come - log_stay + v number target
+// on average: the sum is increasing in v, so bisection finds it.
+double centring_shift(const std::vector<double>& log_stay, const std::vector<double>& log_come,
+                      const std::vector<std::int64_t>& count, double target) {
+  double low = -2000.0;
+  double high = 2000.0;
+  for (int step = 0; step < 64 && high - low > 1e-6; ++step) {
+    const double middle = 0.5 * (low + high);
+    double present = 0.0;
+    for (std::size_t j = 0; j < count.size(); ++j) {
+      present += static_cast<double>(count[j]) / (1.0 + std::exp(log_stay[j] - log_come[j] - middle));
+    }
+    (present < target ? low : high) = middle;
+  }
+  return 0.5 * (low + high);
+}
+
+// (1 - p + p e^{i theta})^a - alpha, over beta: directly where alpha is small, and as
+// alpha expm1(a log(1 + p e^{i theta} / (1 - p))) where it is near 1.
+Complex drawn_share(const RunTilt& run, double a, double p, double theta, double log_modulus, double phase) {
+  if (run.alpha < 0.5) {
+    const Complex power = exp_of(a * log_modulus, a * phase);
+    return {(power.re - run.alpha) / run.beta, power.im / run.beta};
+  }
+  const double w_re = p * std::cos(theta) / (1.0 - p);
+  const double w_im = p * std::sin(theta) / (1.0 - p);
+  const double z_re = a * 0.5 * std::log1p(2.0 * w_re + w_re * w_re + w_im * w_im);
+  const double z_im = a * std::atan2(w_im, 1.0 + w_re);
+  const double half_z = std::sin(0.5 * z_im);
+  const double scale = run.alpha / run.beta;
+  return {scale * (std::expm1(z_re) * std::cos(z_im) - 2.0 * half_z * half_z), scale * std::exp(z_re) * std::sin(z_im)};
+}
+
+// log((1 - p + p rho)^a - alpha).
+double log_drawn_at(const RunTilt& run, double a, double p, double rho) {
+  if (run.alpha < 0.5) {
+    const double power = a * std::log1p(p * (rho - 1.0));
+    return power + std::log1p(-std::exp(run.log_alpha - power));
+  }
+  return run.log_alpha + std::log(std::expm1(a * std::log1p(p * rho / (1.0 - p))));
+}
+
+// log P_p(T = size) - log P_p0(T = size) for T binomial over total individuals.
+double log_binomial_shift(double p, double p0, double log1m_p, double log1m_p0, std::int64_t total, std::int64_t size,
+                          double& magnitude) {
+  const auto m = static_cast<double>(size);
+  const auto rest = static_cast<double>(total - size);
+  const double up = m * std::log1p((p - p0) / p0);
+  const double down = rest * (log1m_p - log1m_p0);
+  magnitude = std::fabs(up) + std::fabs(down);
+  return up + down;
+}
+
+}  // namespace
+
+// What every part of a range shares: the tilt per run, the trimmed recursion's windows
+// and the rule's nodes.
+struct TiltedRanges::Setup {
+  const Tilt* tilt = nullptr;
+  double p = 0.0;
+  double log1m_p = 0.0;
+  std::vector<RunTilt> run;
+  std::vector<double> absent;
+  std::vector<double> present;
+  double log_mgf = 0.0;  // log E_p[exp(u R)], each species' log(alpha + exp(u) beta)
+  double log_mgf_magnitude = 0.0;
+  TrimmedPresence trimmed;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  std::size_t width = 0;
+  double sd_t = 0.0;
+  std::int64_t nodes = 0;
+  std::int64_t used = 0;
+  double spacing = 0.0;
+  std::optional<PresenceRecursion> recursion;  // over trimmed's windows
+};
+
+// The rule's sum for every r of the range and the bound on its rounding: per node and r
+// where own moduli were asked for, else as a share of the majorant.
+struct TiltedRanges::NodeSums {
+  std::vector<double> sum;
+  std::vector<double> rounding;
+  double rounding_share = 0.0;
+};
+
+TiltedRanges::TiltedRanges(const UncertainSpecies& species, std::int64_t total, std::int64_t size)
+    : species_(species),
+      total_(total),
+      size_(size),
+      log1m_p0_(std::log1p(-static_cast<double>(size) / static_cast<double>(total))) {}
+
+TiltedRanges::Setup TiltedRanges::setup(const Tilt& tilt, double more_nodes) const {
+  Setup s;
+  s.tilt = &tilt;
+  const std::size_t runs = species_.abundance.size();
+  s.p = tilt.p;
+  // Every factor takes the same p, the double itself: log(1 - p) from it, exactly as
+  // 1 - p is above 1/2, not from the log odds.
+  s.log1m_p = s.p > 0.5 ? std::log(1.0 - s.p) : std::log1p(-s.p);
+  s.run.resize(runs);
+  s.absent.resize(runs);
+  s.present.resize(runs);
+  CompensatedSum log_mgf;
+  for (std::size_t j = 0; j < runs; ++j) {
+    s.run[j] = run_tilt(species_.abundance[j], s.log1m_p, tilt.u);
+    s.absent[j] = std::exp(s.run[j].log_absent);
+    s.present[j] = s.run[j].present;
+    const auto c = static_cast<double>(species_.count[j]);
+    log_mgf.add(c * (s.run[j].log_alpha - s.run[j].log_absent));
+    s.log_mgf_magnitude += std::fabs(c * s.run[j].log_alpha) + std::fabs(c * s.run[j].log_absent);
+  }
+  s.log_mgf = log_mgf.value();
+  s.trimmed = trimmed_presence(s.absent, s.present, species_.count, drop_budget);
+  s.first = s.trimmed.windows.first.back();
+  s.last = s.trimmed.windows.last.back();
+  s.width = at(s.last - s.first + 1);
+  // K nodes around the circle, wide enough apart in T for the spread of T given r (at
+  // least fewest_nodes, so that the aliasing of small sizes, which lies only a few dozen
+  // individuals away, stays far below the bound wanted), and of those the ones near 0
+  // where the integrand has its mass.
+  s.sd_t = std::max(tilt.conditional_sd_t(), 0.25);
+  s.nodes =
+      std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil((most_shift + 10.0) * s.sd_t)) + 4, fewest_nodes);
+  s.spacing = 2.0 * std::numbers::pi / static_cast<double>(s.nodes);
+  s.used = std::min(s.nodes / 2, static_cast<std::int64_t>(std::ceil(more_nodes * 8.5 / s.sd_t / s.spacing)) + 1);
+  return s;
+}
+
+TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) const {
+  const std::size_t runs = species_.abundance.size();
+  const auto certain = static_cast<double>(species_.certain_individuals);
+  PresenceRecursion& recursion = *s.recursion;
+  NodeSums result{std::vector<double>(s.width, 0.0), std::vector<double>(s.width, 0.0), 0.0};
+  // The rounding of each node is bounded by the recursion over the moduli of its
+  // coefficients: at the first try that of the node at 0, which bounds them all; at a
+  // retry, the node's own, which also follows the decay of the integrand.
+  const bool own_moduli = more_nodes > 1.0;
+  std::vector<double> modulus(runs);
+  std::vector<double> present_re(runs);
+  std::vector<double> present_im(runs);
+  for (std::int64_t k = 0; k <= s.used; ++k) {
+    const double theta = s.spacing * static_cast<double>(k);
+    const double log_modulus = log_modulus_at(s.p, theta);
+    const double half_sine = std::sin(0.5 * theta);
+    const double phase = std::atan2(s.p * std::sin(theta), 1.0 - 2.0 * s.p * half_sine * half_sine);
+    double node_rounding = static_cast<double>(species_.species) * 8.0 * unit_roundoff;
+    for (std::size_t j = 0; j < runs; ++j) {
+      const auto a = static_cast<double>(species_.abundance[j]);
+      const Complex drawn = drawn_share(s.run[j], a, s.p, theta, log_modulus, phase);
+      present_re[j] = s.present[j] * drawn.re;
+      present_im[j] = s.present[j] * drawn.im;
+      node_rounding += static_cast<double>(species_.count[j]) * 4.0 * unit_roundoff * a * std::fabs(phase);
+    }
+    recursion.complex(s.absent, present_re, present_im, species_.count);
+    // The certain species' factor and e^{-i size theta}: their phases are large and their
+    // difference small (certain_factor_phase).
+    const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, size_, s.p, theta);
+    const Complex factor = exp_of(certain * log_modulus, certain_phase.phase);
+    node_rounding +=
+        certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
+    const bool single = k == 0 || (k == s.nodes / 2 && s.nodes % 2 == 0);
+    const double weight = (single ? 1.0 : 2.0) / static_cast<double>(s.nodes);
+    const std::vector<double>& re = recursion.result_re();
+    const std::vector<double>& im = recursion.result_im();
+    for (std::size_t i = 0; i < s.width; ++i) {
+      const std::size_t r = at(s.first) + i;
+      result.sum[i] += weight * (factor.re * re[r] - factor.im * im[r]);
+    }
+    const double share = weight * (node_rounding + static_cast<double>(s.used + 1) * unit_roundoff);
+    if (!own_moduli) {
+      result.rounding_share += share;
+      continue;
+    }
+    for (std::size_t j = 0; j < runs; ++j) modulus[j] = std::hypot(present_re[j], present_im[j]);
+    const std::vector<double>& moduli = recursion.real(s.absent, modulus, species_.count);
+    const double factor_modulus = std::hypot(factor.re, factor.im);
+    for (std::size_t i = 0; i < s.width; ++i) result.rounding[i] += share * factor_modulus * moduli[at(s.first) + i];
+  }
+  return result;
+}
+
+// The nodes left out: on them |1 - p + p e^{i theta}| is at most its value at the first
+// of them, and each factor's present term at most its value there plus alpha.
+std::vector<double> TiltedRanges::left_out_bound(Setup& s) const {
+  const std::int64_t skipped = s.nodes - 2 * s.used - 1;
+  std::vector<double> left_out(s.width, 0.0);
+  if (skipped <= 0) return left_out;
+  const double log_modulus = log_modulus_at(s.p, s.spacing * static_cast<double>(s.used + 1));
+  std::vector<double> majorant(s.run.size());
+  for (std::size_t j = 0; j < s.run.size(); ++j) {
+    const auto a = static_cast<double>(species_.abundance[j]);
+    majorant[j] = s.present[j] * std::min(1.0, (std::exp(a * log_modulus) + s.run[j].alpha) / s.run[j].beta);
+  }
+  PresenceRecursion& recursion = *s.recursion;
+  const std::vector<double>& values = recursion.real(s.absent, majorant, species_.count);
+  const auto certain = static_cast<double>(species_.certain_individuals);
+  const double scale = std::exp(certain * log_modulus) * static_cast<double>(skipped) / static_cast<double>(s.nodes);
+  for (std::size_t i = 0; i < s.width; ++i) {
+    const double v = values[at(s.first) + i];
+    // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+    left_out[i] = v > 0.0 ? scale * v : infinity;
+  }
+  return left_out;
+}
+
+// The aliasing: the rule gives the sum over T = size + j nodes of the joint chance; those
+// with j != 0 are bounded by Chernoff's bound at rho = e^{+-s}, for each r at the better
+// of two s near the one a normal or Poisson T would ask for.
+std::vector<double> TiltedRanges::aliasing_bound(Setup& s) const {
+  const std::size_t runs = s.run.size();
+  const auto certain = static_cast<double>(species_.certain_individuals);
+  const auto m = static_cast<double>(size_);
+  PresenceRecursion& recursion = *s.recursion;
+  std::vector<double> aliased(s.width, 0.0);
+  // For a normal T the best s is distance / variance, for a Poisson one log(1 + that).
+  const auto nodes = static_cast<double>(s.nodes);
+  const double normal_s = std::clamp(std::log1p((nodes - most_shift * s.sd_t) / (s.sd_t * s.sd_t)), 1e-9, 30.0);
+  std::vector<double> best(s.width);
+  std::vector<double> log_stay(runs);
+  std::vector<double> log_come(runs);
+  std::vector<double> stay(runs);
+  std::vector<double> come(runs);
+  for (const double sign : {1.0, -1.0}) {
+    const double limit = m + sign * nodes;
+    if (limit < 0.0) continue;
+    std::fill(best.begin(), best.end(), infinity);
+    for (const double share : {1.0, 0.35}) {
+      const double chernoff = share * normal_s;
+      const double rho = std::exp(sign * chernoff);
+      for (std::size_t j = 0; j < runs; ++j) {
+        const auto a = static_cast<double>(species_.abundance[j]);
+        log_stay[j] = s.run[j].log_absent;
+        log_come[j] = s.run[j].log_present + log_drawn_at(s.run[j], a, s.p, rho) - s.run[j].log_beta;
+      }
+      // The weights at rho may put the range's r far in the tail of the law they make,
+      // where the recursion would underflow: a weight exp(shift) per present species
+      // brings that law's mean back to the range's middle, and is divided out.
+      const double shift =
+          centring_shift(log_stay, log_come, species_.count, 0.5 * static_cast<double>(s.first + s.last));
+      CompensatedSum log_scale;
+      for (std::size_t j = 0; j < runs; ++j) {
+        const double log_both = log_add(log_stay[j], log_come[j] + shift);
+        stay[j] = std::exp(log_stay[j] - log_both);
+        come[j] = std::exp(log_come[j] + shift - log_both);
+        log_scale.add(static_cast<double>(species_.count[j]) * log_both);
+      }
+      log_scale.add(certain * std::log1p(s.p * (rho - 1.0)));
+      log_scale.add(-limit * sign * chernoff);
+      const std::vector<double>& values = recursion.real(stay, come, species_.count);
+      for (std::size_t i = 0; i < s.width; ++i) {
+        const double v = values[at(s.first) + i];
+        const double r = static_cast<double>(s.first) + static_cast<double>(i);
+        // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+        if (v > 0.0) best[i] = std::min(best[i], std::exp(log_scale.value() + std::log(v) - shift * r));
+      }
+    }
+    for (std::size_t i = 0; i < s.width; ++i) aliased[i] += best[i];
+  }
+  return aliased;
+}
+
+RangeValues TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
+  Setup s = setup(tilt, more_nodes);
+  // Over the windows where s stays, now that it will not move.
+  s.recursion.emplace(s.trimmed.windows);
+  const NodeSums sums = node_sums(s, more_nodes);
+  const std::vector<double> left_out = left_out_bound(s);
+  const std::vector<double> aliased = aliasing_bound(s);
+
+  RangeValues result;
+  result.first = s.first;
+  result.log_value.assign(s.width, -infinity);
+  result.error.assign(s.width, infinity);
+  double shift_magnitude = 0.0;
+  const double p0 = -std::expm1(log1m_p0_);
+  const double log_shift = log_binomial_shift(s.p, p0, s.log1m_p, log1m_p0_, total_, size_, shift_magnitude);
+  const double log_common = s.log_mgf - log_shift;
+  for (std::size_t i = 0; i < s.width; ++i) {
+    const auto r = static_cast<double>(s.first + static_cast<std::int64_t>(i));
+    const double scale_error =
+        8.0 * unit_roundoff * (s.log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
+    // A majorant that underflowed to 0 bounds nothing.
+    const double majorant = s.trimmed.values[i] > 0.0 ? s.trimmed.values[i] : infinity;
+    const double error =
+        aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] + s.trimmed.dropped;
+    const double value = sums.sum[i];
+    if (value > 0.0 && error < 0.5 * value) {
+      result.log_value[i] = std::log(value) + log_common - tilt.u * r;
+      result.error[i] = error / value + scale_error;
+    }
+  }
+  const double centre = std::clamp(std::round(tilt.mean_r), static_cast<double>(s.first), static_cast<double>(s.last));
+  const double centre_value = s.trimmed.values[at(static_cast<std::int64_t>(centre) - s.first)];
+  result.log_estimate = std::log(std::max(centre_value, 1e-300)) -
+                        std::log(std::sqrt(2.0 * std::numbers::pi) * s.sd_t) + log_common - tilt.u * centre;
+  return result;
+}
+
+}  // namespace richnull::summary

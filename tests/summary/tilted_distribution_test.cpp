@@ -1,0 +1,200 @@
+#include "summary/tilted_distribution.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "summary/exact_distribution.h"
+#include "summary/exact_statistics.h"
+#include "summary/expected_richness.h"
+#include "summary/normal_quantile.h"
+#include "support/subset_counts.h"
+
+namespace richnull::summary {
+namespace {
+
+// The most the method promises, and the rounding of the references it is compared with.
+constexpr double promised_error = 1e-6;
+constexpr double reference_rounding = 1e-12;
+// Below this a probability is bounded absolutely, by the bound times it.
+constexpr double smallest_relative = 1e-300;
+
+std::int64_t total_of(const std::vector<std::int64_t>& abund) {
+  return std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
+}
+
+// Abundances at the quantiles of a log-normal: the same community on every machine.
+std::vector<std::int64_t> log_normal(std::int32_t species, double scale, double sd) {
+  std::vector<std::int64_t> abund;
+  for (std::int32_t s = 0; s < species; ++s) {
+    const double share = (s + 0.5) / species;
+    abund.push_back(std::max<std::int64_t>(1, std::llround(scale * std::exp(sd * normal_quantile(share)))));
+  }
+  return abund;
+}
+
+// Every value within the distribution's own bound of the truth, and the bound within
+// what is promised. Truth known from trusted_from up: below it, from enumeration, every
+// value within the bound times 1e-300, and 0 outside the support; from the pass, which
+// drops states below 1e-300, nothing is known there.
+void expect_within_bound(const SupportPmf& pmf, const std::vector<long double>& truth, double rounding,
+                         double trusted_from, const std::string& where) {
+  EXPECT_LE(pmf.error_bound, promised_error) << where;
+  for (std::size_t r = 0; r < truth.size(); ++r) {
+    const auto exact = static_cast<double>(truth[r]);
+    const double value = pmf.at(static_cast<std::int64_t>(r));
+    if (exact >= trusted_from) {
+      EXPECT_NEAR(value, exact, (pmf.error_bound + rounding) * exact) << where << ", richness " << r;
+    } else if (trusted_from <= smallest_relative) {
+      EXPECT_LE(std::fabs(value - exact), pmf.error_bound * smallest_relative) << where << ", richness " << r;
+      if (exact == 0.0) {
+        EXPECT_EQ(value, 0.0) << where << ", richness " << r;
+      }
+    }
+  }
+}
+
+// The probabilities of richness 0 to species, those outside the support 0.
+std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
+  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
+  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
+  return values;
+}
+
+struct Community {
+  const char* name;
+  std::vector<std::int64_t> abund;
+};
+
+// Against the count of every subset, in exact integers, at every size.
+TEST(TiltedDistribution, MatchesEveryEnumeratedSubsetWithinItsBound) {
+  const Community communities[] = {
+      {"mixed", {1, 2, 3, 4, 6, 4}},
+      {"repeated", {5, 5, 5, 1}},
+      {"one_species", {16}},
+      {"singletons", std::vector<std::int64_t>(9, 1)},
+      {"with_empty", {0, 3, 0, 5, 1}},
+      {"one_dominant", {20, 1, 1, 2}},
+      {"pairs", std::vector<std::int64_t>(10, 2)},
+      {"uneven", {9, 1, 1, 2, 7, 3, 2}},
+  };
+  for (const Community& community : communities) {
+    const auto counts = testing::enumerate_subsets(community.abund);
+    const std::int64_t total = total_of(community.abund);
+    for (std::int64_t n = 0; n <= total; ++n) {
+      const auto subsets = static_cast<long double>(testing::binomial(total, n));
+      std::vector<long double> truth;
+      for (const testing::Wide ways : counts[static_cast<std::size_t>(n)]) {
+        truth.push_back(static_cast<long double>(ways) / subsets);
+      }
+      expect_within_bound(tilted_distribution(community.abund, n), truth, 1e-15, smallest_relative,
+                          std::string(community.name) + ", size " + std::to_string(n));
+    }
+  }
+}
+
+// Against the pass over draw counts, exact up to rounding, on communities where it takes
+// seconds, from the smallest sizes to nearly all individuals.
+TEST(TiltedDistribution, AgreesWithTheExactPassWithinItsBound) {
+  const Community communities[] = {
+      {"forest_like", log_normal(60, 30.0, 1.5)},
+      {"skewed", log_normal(150, 4.0, 2.5)},
+      {"even", std::vector<std::int64_t>(80, 40)},
+  };
+  for (const Community& community : communities) {
+    const std::int64_t total = total_of(community.abund);
+    const std::vector<std::int64_t> sizes{1, 2, 7, total / 50, total / 7, total / 2, total - 40, total - 1};
+    const RichnessDistributions pass = pass_distributions(community.abund, sizes);
+    for (const std::int64_t n : sizes) {
+      const std::vector<double> reference = from_zero(pass.pmf(n), pass.species);
+      expect_within_bound(tilted_distribution(community.abund, n),
+                          std::vector<long double>(reference.begin(), reference.end()), reference_rounding, 1e-280,
+                          std::string(community.name) + ", size " + std::to_string(n));
+    }
+  }
+}
+
+// Far beyond the pass: the mean and variance against their closed forms, and the values
+// summing to 1, up to a billion individuals.
+TEST(TiltedDistribution, HasTheClosedFormMomentsOfLargeCommunities) {
+  std::vector<std::int64_t> with_singleton = log_normal(300, 3e4, 2.0);
+  with_singleton.push_back(1);
+  const Community communities[] = {
+      {"large", log_normal(2000, 300.0, 1.8)},
+      {"with_singleton", with_singleton},
+      {"even", std::vector<std::int64_t>(500, 2000000)},
+  };
+  for (const Community& community : communities) {
+    const std::int64_t total = total_of(community.abund);
+    ExpectedRichness closed(community.abund);
+    for (const std::int64_t n : {std::int64_t{1000}, total / 1000, total / 3, total - 1000}) {
+      SCOPED_TRACE(std::string(community.name) + ", size " + std::to_string(n));
+      const SupportPmf pmf = tilted_distribution(community.abund, n);
+      EXPECT_LE(pmf.error_bound, promised_error);
+      const RichnessMoments moments = closed.moments(n);
+      const double sum = std::accumulate(pmf.values.begin(), pmf.values.end(), 0.0);
+      EXPECT_NEAR(sum, 1.0, 1e-13);
+      // Each value errs by at most the bound: so do the mean and the second moment.
+      const double slack = pmf.error_bound + reference_rounding;
+      EXPECT_NEAR(richness_mean(pmf), moments.expected, slack * moments.expected);
+      const double second = moments.sd * moments.sd + moments.expected * moments.expected;
+      EXPECT_NEAR(richness_variance(pmf), moments.sd * moments.sd, 2.0 * slack * second + 1e-12);
+    }
+  }
+}
+
+// Two species of 2^40 individuals and a singleton: the giants are missed with a chance
+// below 2^-1000, so R is 2 plus the singleton's presence, of chance size / total.
+TEST(TiltedDistribution, TakesTrillionsOfIndividuals) {
+  constexpr std::int64_t giant = std::int64_t{1} << 40;
+  const std::int64_t total = 2 * giant + 1;
+  for (const std::int64_t n : {std::int64_t{1000}, total / 1000, total / 3, total - 1000}) {
+    SCOPED_TRACE("size " + std::to_string(n));
+    const SupportPmf pmf = tilted_distribution({giant, 1, giant}, n);
+    const auto whole = static_cast<long double>(total);
+    const long double absent = static_cast<long double>(total - n) / whole;
+    expect_within_bound(pmf, {0.0L, 0.0L, absent, static_cast<long double>(n) / whole}, 1e-15, smallest_relative,
+                        "giants");
+  }
+}
+
+TEST(TiltedDistribution, GivesSizesThatAllowOneRichnessAndRefusesImpossibleOnes) {
+  // All or nothing drawn, and a size only the giant species' absence could leave open.
+  EXPECT_EQ(tilted_distribution({4, 0, 2}, 0).values, std::vector<double>{1.0});
+  EXPECT_EQ(tilted_distribution({4, 0, 2}, 0).first, 0);
+  EXPECT_EQ(tilted_distribution({4, 0, 2}, 6).first, 2);
+  EXPECT_EQ(tilted_distribution({4, 0, 2}, 6).values, std::vector<double>{1.0});
+  EXPECT_THROW(tilted_distribution({4, 2}, 7), std::invalid_argument);
+  EXPECT_THROW(tilted_distribution({4, 2}, -1), std::invalid_argument);
+  EXPECT_THROW(tilted_distribution({4, -2}, 1), std::invalid_argument);
+}
+
+// The sizes are shared out over threads in an order that depends on timing; the values
+// must not.
+TEST(ExactDistributions, AreTheSameForAnyNumberOfThreads) {
+  const std::vector<std::int64_t> abund = log_normal(400, 500.0, 2.0);
+  const std::int64_t total = total_of(abund);
+  std::vector<std::int64_t> sizes;
+  for (std::int64_t i = 1; i <= 12; ++i) sizes.push_back(total * i / 40);
+  const RichnessDistributions one = exact_distributions(abund, sizes, {}, 1);
+  ASSERT_GT(one.pmfs.front().error_bound, 0.0) << "a community this large takes the tilted sum";
+  for (const int threads : {2, 5, 16}) {
+    const RichnessDistributions many = exact_distributions(abund, sizes, {}, threads);
+    ASSERT_EQ(many.sizes, one.sizes);
+    for (std::size_t i = 0; i < one.sizes.size(); ++i) {
+      EXPECT_LE(many.pmfs[i].error_bound, promised_error);
+      EXPECT_EQ(many.pmfs[i].first, one.pmfs[i].first) << threads << " threads, size " << one.sizes[i];
+      EXPECT_EQ(many.pmfs[i].values, one.pmfs[i].values) << threads << " threads, size " << one.sizes[i];
+      EXPECT_EQ(many.pmfs[i].error_bound, one.pmfs[i].error_bound) << threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace richnull::summary
