@@ -64,7 +64,9 @@ the columns \code{name}, \code{kind} (\code{"sample"} or \code{"group"}), \code{
 \code{median}, \code{q975}, \code{expected}, \code{expected_sd}, \code{z}, \code{p_lower},
 \code{p_upper}, \code{p_lower_se}, \code{p_upper_se} and, with \code{exact = TRUE},
 \code{q025_exact}, \code{median_exact}, \code{q975_exact}, \code{p_lower_exact},
-\code{p_upper_exact}, \code{p_mid} and \code{ses_probit}. \code{NA} marks a value that is
+\code{p_upper_exact}, \code{p_mid} and \code{ses_probit}, and \code{exact_error}, the
+bound on the relative error of the row's exact probabilities (0 where they are exact up to
+rounding). \code{NA} marks a value that is
 undefined: the sd of a single iteration, \code{z} where \code{expected_sd} is 0.
 Attributes \code{seed}, \code{method} and \code{iterations} say how it was made.
 }

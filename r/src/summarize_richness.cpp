@@ -81,5 +81,6 @@ Rcpp::List summarize_richness(Rcpp::IntegerMatrix null, std::vector<std::string>
   result["p_upper_exact"] = column_of(lines, [&](const Line& l) { return tails(l).upper; });
   result["p_mid"] = column_of(lines, [&](const Line& l) { return tails(l).mid; });
   result["ses_probit"] = column_of(lines, [&](const Line& l) { return tails(l).ses_probit; });
+  result["exact_error"] = column_of(lines, [](const Line& l) { return l.exact_fit->error_bound; });
   return result;
 }

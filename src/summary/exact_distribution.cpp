@@ -196,17 +196,20 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   std::atomic<std::int64_t> done{0};
   std::exception_ptr failure;
   std::mutex failure_lock;
+  // A failure, or a progress callback that throws to stop the work, ends every thread at
+  // its next size; the first exception is rethrown once all have joined.
   const auto work = [&](bool reporting) {
     for (std::size_t i = next++; i < result.sizes.size(); i = next++) {
       const std::size_t slot = result.sizes.size() - 1 - i;
       try {
         result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
+        ++done;
+        if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
       } catch (...) {
         const std::lock_guard<std::mutex> hold(failure_lock);
         if (!failure) failure = std::current_exception();
+        next = result.sizes.size();
       }
-      ++done;
-      if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
     }
   };
   std::vector<std::thread> helpers;

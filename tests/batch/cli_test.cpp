@@ -103,7 +103,7 @@ TEST_F(BatchProgram, AnUnknownOptionIsNamedWithTheNearestOne) {
       {{"--frobnicate", "data.txt", "r.txt"}, "unknown option \"--frobnicate\"\n"},
       // A slip in a value too.
       {{"--format", "site-rows", "data.txt", "r.txt"},
-       "--format: \"site-rows\" is none of plain, sites-rows, species-rows, long; did you mean sites-rows?\n"},
+       "--format: \"site-rows\" is no format; did you mean sites-rows?\n"},
       {{"-m", "clasic", "data.txt", "r.txt"}, "--method: \"clasic\" is none of fast, classic; did you mean classic?\n"},
       {{"-m", "slow", "data.txt", "r.txt"}, "--method: \"slow\" is none of fast, classic\n"},
   };

@@ -77,11 +77,11 @@ test_that("richness_summary equals richnull-batch's summary line by line, by nam
     expect_identical(ours$observed, theirs$observed)
     numbers <- setdiff(names(theirs), c("column", "name", "size", "observed"))
     expect_setequal(numbers, setdiff(names(ours), c("name", "kind", "size", "observed")))
-    # richnull-batch writes six digits after the point.
+    # richnull-batch writes six digits after the point, p-values and the like six significant ones.
     for (column in numbers) {
       a <- ours[[column]]
       b <- theirs[[column]]
-      same <- (is.na(a) & is.na(b)) | (!is.na(a) & !is.na(b) & (a == b | abs(a - b) <= 5.000001e-7))
+      same <- (is.na(a) & is.na(b)) | (!is.na(a) & !is.na(b) & (a == b | abs(a - b) <= 5.000001e-7 + 5e-6 * abs(a)))
       expect_true(all(same), label = sprintf("%s (%s): %s against richnull-batch's %s", column, method,
                                              paste(a, collapse = " "), paste(b, collapse = " ")))
     }
