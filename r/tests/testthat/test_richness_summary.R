@@ -3,7 +3,8 @@ test_that("sizes and observed richness are the table's own, sites first, then gr
   expect_s3_class(summary, c("richnull_summary", "data.frame"), exact = TRUE)
   monte_carlo <- c("name", "kind", "size", "observed", "mean", "sd", "q025", "median", "q975", "expected",
                    "expected_sd", "z", "p_lower", "p_upper", "p_lower_se", "p_upper_se")
-  exact <- c("q025_exact", "median_exact", "q975_exact", "p_lower_exact", "p_upper_exact", "p_mid", "ses_probit")
+  exact <- c("q025_exact", "median_exact", "q975_exact", "p_lower_exact", "p_upper_exact", "p_mid", "ses_probit",
+             "exact_error")
   expect_identical(names(summary), c(monte_carlo, exact))
   expect_identical(summary$name, c(paste0("s", 1:6), "north", "south", "east"))
   expect_identical(summary$kind, rep(c("sample", "group"), c(6, 3)))
