@@ -10,7 +10,8 @@ namespace richnull::summary {
 // for every richness outside.
 struct SupportPmf {
   SupportPmf() = default;
-  // Probabilities from richness 0 up.
+  // Probabilities from richness 0 up, as the pass and the tables of tests hold them.
+  // cppcheck-suppress noExplicitConstructor
   SupportPmf(std::vector<double> from_zero) : values(std::move(from_zero)) {}  // NOLINT(google-explicit-constructor)
   SupportPmf(std::int64_t first_richness, std::vector<double> probabilities, double bound = 0.0)
       : first(first_richness), values(std::move(probabilities)), error_bound(bound) {}
