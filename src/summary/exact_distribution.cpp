@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "summary/present_species.h"
 #include "summary/richness_pass.h"
 #include "summary/tilted_distribution.h"
 
@@ -128,25 +129,16 @@ const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
 
 RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes,
                                          const ExactProgress& progress) {
-  std::vector<std::int64_t> present;
-  std::int64_t total = 0;
-  for (const std::int64_t a : abund) {
-    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
-    if (a > 0) present.push_back(a);
-    total += a;
-  }
+  PresentSpecies species = present_species(abund);
+  std::vector<std::int64_t>& present = species.abundances;
+  const std::int64_t total = species.individuals;
   if (total > max_pass_individuals) {
     throw std::invalid_argument(std::to_string(total) + " individuals are too many for the exact distribution");
   }
   RichnessDistributions result;
   result.species = static_cast<std::int64_t>(present.size());
   result.sizes = distinct(sizes);
-  for (const std::int64_t n : result.sizes) {
-    if (n < 0 || n > total) {
-      throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
-                                  std::to_string(total));
-    }
-  }
+  check_subset_sizes(result.sizes, total);
   if (result.sizes.empty()) return result;
 
   // The abundant species first: their wide weights meet the few richness values of the
@@ -172,23 +164,12 @@ RichnessDistributions pass_distributions(const std::vector<std::int64_t>& abund,
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
                                           const std::vector<std::int64_t>& sizes, const ExactProgress& progress,
                                           int threads) {
-  std::int64_t total = 0;
-  std::int64_t species = 0;
-  for (const std::int64_t a : abund) {
-    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
-    total += a;
-    species += a > 0;
-  }
+  const PresentSpecies present = present_species(abund);
   if (exact_cost(abund, sizes).by_pass) return pass_distributions(abund, sizes, progress);
   RichnessDistributions result;
-  result.species = species;
+  result.species = static_cast<std::int64_t>(present.abundances.size());
   result.sizes = distinct(sizes);
-  for (const std::int64_t n : result.sizes) {
-    if (n < 0 || n > total) {
-      throw std::invalid_argument("a subset of " + std::to_string(n) + " individuals is not possible from " +
-                                  std::to_string(total));
-    }
-  }
+  check_subset_sizes(result.sizes, present.individuals);
   result.pmfs.resize(result.sizes.size());
   // The largest sizes first, which tend to cost the most, each taken by the next free
   // thread; every size's values are its own, whoever computes them.

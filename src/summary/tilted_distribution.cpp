@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
+#include "summary/present_species.h"
 #include "summary/richness_support.h"
 #include "summary/tilt.h"
 #include "summary/tilted_range.h"
@@ -31,12 +30,6 @@ constexpr double log_smallest = -690.7;  // about log(1e-300)
 constexpr double wanted_error = 1e-7;
 constexpr int most_extra_ranges = 64;
 constexpr std::array more_nodes{1.0, 4.0, 16.0};
-
-double log_add(double x, double y) {
-  if (x < y) std::swap(x, y);
-  if (y == -infinity) return x;
-  return x + std::log1p(std::exp(y - x));
-}
 
 // Half the width of the range of r a tilt serves.
 double range_half_width(const Tilt& tilt) {
@@ -229,17 +222,10 @@ SupportPmf normalised(const BestValues& best, std::int64_t certain_species, doub
 }  // namespace
 
 SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size) {
-  std::vector<std::int64_t> sorted;
-  std::int64_t total = 0;
-  for (const std::int64_t a : abund) {
-    if (a < 0) throw std::invalid_argument("abundance " + std::to_string(a) + " is negative");
-    if (a > 0) sorted.push_back(a);
-    total += a;
-  }
-  if (size < 0 || size > total) {
-    throw std::invalid_argument("a subset of " + std::to_string(size) + " individuals is not possible from " +
-                                std::to_string(total));
-  }
+  PresentSpecies present = present_species(abund);
+  const std::int64_t total = present.individuals;
+  check_subset_sizes({size}, total);
+  std::vector<std::int64_t>& sorted = present.abundances;
   std::sort(sorted.begin(), sorted.end());
   const RichnessSupport support = RichnessSupports(sorted).of(size);
   if (size == 0 || size == total || support.fewest == support.most) {

@@ -8,6 +8,7 @@
 
 #include "summary/compensated_sum.h"
 #include "summary/presence_recursion.h"
+#include "summary/present_species.h"
 
 namespace richnull::summary {
 
@@ -23,12 +24,6 @@ constexpr double drop_budget = 1e-55;
 // T given r within this many of its standard deviations of the size.
 constexpr double most_shift = 4.0;
 constexpr std::int64_t fewest_nodes = 48;
-
-double log_add(double x, double y) {
-  if (x < y) std::swap(x, y);
-  if (y == -infinity) return x;
-  return x + std::log1p(std::exp(y - x));
-}
 
 struct Complex {
   double re = 0.0;

@@ -18,6 +18,7 @@
 #include "sampling/fast_sampler.h"
 #include "summary/exact_statistics.h"
 #include "summary/expected_richness.h"
+#include "support/pmf_values.h"
 #include "support/random_data.h"
 #include "support/stats.h"
 #include "support/subset_counts.h"
@@ -27,18 +28,12 @@ namespace {
 
 using testing::binomial;
 using testing::enumerate_subsets;
+using testing::from_zero;
 
 std::vector<std::int64_t> every_size(std::int64_t total) {
   std::vector<std::int64_t> sizes(static_cast<std::size_t>(total) + 1);
   std::iota(sizes.begin(), sizes.end(), 0);
   return sizes;
-}
-
-// The probabilities of richness 0 to species, those outside the support 0.
-std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
-  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
-  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
-  return values;
 }
 
 struct Community {

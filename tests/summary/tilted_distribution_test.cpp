@@ -14,11 +14,13 @@
 #include "summary/exact_statistics.h"
 #include "summary/expected_richness.h"
 #include "summary/normal_quantile.h"
+#include "support/pmf_values.h"
 #include "support/subset_counts.h"
 
 namespace richnull::summary {
 namespace {
 
+using testing::from_zero;
 // The most the method promises, and the rounding of the references it is compared with.
 constexpr double promised_error = 1e-6;
 constexpr double reference_rounding = 1e-12;
@@ -58,13 +60,6 @@ void expect_within_bound(const SupportPmf& pmf, const std::vector<long double>& 
       }
     }
   }
-}
-
-// The probabilities of richness 0 to species, those outside the support 0.
-std::vector<double> from_zero(const SupportPmf& pmf, std::int64_t species) {
-  std::vector<double> values(static_cast<std::size_t>(species) + 1, 0.0);
-  for (std::int64_t r = 0; r <= species; ++r) values[static_cast<std::size_t>(r)] = pmf.at(r);
-  return values;
 }
 
 struct Community {
