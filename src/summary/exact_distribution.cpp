@@ -35,9 +35,13 @@ double pass_seconds(double species, double individuals, double largest) {
   return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55) * reach;
 }
 
-// Each tilted size grows with its uncertain species times the window of richness its
-// recursion keeps, about 32 standard deviations of R wide.
-constexpr double tilted_seconds_per_step = 7e-7;
+// Each tilted size grows with the window of richness its recursion keeps, about 32
+// standard deviations of R wide, times the states a run of equally abundant species
+// touches in it (a single species two, a run of c at most c + 1), plus a share per state
+// of the window for the saddle points and bounds of its ranges.
+constexpr double tilted_seconds_per_step = 3.5e-8;
+constexpr double tilted_seconds_per_state = 1e-4;
+constexpr double tilted_seconds_per_size = 1e-3;
 double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
   std::vector<std::int64_t> sorted;
   double individuals = 0.0;
@@ -56,21 +60,26 @@ double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<
     }
   }
   const double log_certain = std::log(1e-312) - std::log(std::max<double>(static_cast<double>(sorted.size()), 1.0));
-  double steps = 0.0;
+  double seconds = 0.0;
   for (const std::int64_t m : sizes) {
     if (m <= 0 || static_cast<double>(m) >= individuals) continue;
     const double log_miss = std::log1p(-static_cast<double>(m) / individuals);
     double uncertain = 0.0;
     double variance = 0.0;
+    std::size_t uncertain_runs = 0;
     for (const auto& [a, count] : runs) {
       if (a * log_miss < log_certain) break;
       const double present = -std::expm1(a * log_miss);
       uncertain += count;
       variance += count * present * (1.0 - present);
+      ++uncertain_runs;
     }
-    steps += uncertain * std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+    const double window = std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+    double touched = 0.0;
+    for (std::size_t j = 0; j < uncertain_runs; ++j) touched += std::min(runs[j].second + 1.0, window);
+    seconds += tilted_seconds_per_step * window * touched + tilted_seconds_per_state * window + tilted_seconds_per_size;
   }
-  return tilted_seconds_per_step * steps;
+  return seconds;
 }
 
 // The distinct sizes, ascending.
