@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "summary/present_species.h"
 #include "summary/richness_pass.h"
+#include "summary/size_threads.h"
 #include "summary/tilted_distribution.h"
 
 namespace richnull::summary {
@@ -128,6 +126,11 @@ ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<s
   return {false, tilted};
 }
 
+double curve_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  constexpr double ranges_per_size = 6.0;
+  return tilted_seconds(abund, distinct(sizes)) / ranges_per_size;
+}
+
 const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
   const auto found = std::lower_bound(sizes.begin(), sizes.end(), size);
   if (found == sizes.end() || *found != size) {
@@ -180,34 +183,14 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   result.sizes = distinct(sizes);
   check_subset_sizes(result.sizes, present.individuals);
   result.pmfs.resize(result.sizes.size());
-  // The largest sizes first, which tend to cost the most, each taken by the next free
-  // thread; every size's values are its own, whoever computes them.
-  std::atomic<std::size_t> next{0};
+  // The largest sizes first, which tend to cost the most; every size's values are its
+  // own, whoever computes them.
   std::atomic<std::int64_t> done{0};
-  std::exception_ptr failure;
-  std::mutex failure_lock;
-  // A failure, or a progress callback that throws to stop the work, ends every thread at
-  // its next size; the first exception is rethrown once all have joined.
-  const auto work = [&](bool reporting) {
-    for (std::size_t i = next++; i < result.sizes.size(); i = next++) {
-      const std::size_t slot = result.sizes.size() - 1 - i;
-      try {
-        result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
-        ++done;
-        if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
-      } catch (...) {
-        const std::lock_guard<std::mutex> hold(failure_lock);
-        if (!failure) failure = std::current_exception();
-        next = result.sizes.size();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  const auto count = static_cast<std::size_t>(std::max(threads, 1));
-  for (std::size_t t = 1; t < std::min(count, result.sizes.size()); ++t) helpers.emplace_back(work, false);
-  work(true);
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  share_out(result.sizes.size(), threads, [&](std::size_t slot, bool caller) {
+    result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
+    ++done;
+    if (caller && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
+  });
   redo_loose_sizes_by_pass(abund, result);
   return result;
 }
