@@ -49,12 +49,17 @@ class KernelMaker {
  public:
   KernelMaker(std::int64_t c, const std::vector<long double>& log_choose, double a, double b_re, double b_im,
               double* re, double* im)
-      : c_(c), log_choose_(log_choose), a_(a), b_re_(b_re), b_im_(b_im), re_(re), im_(im) {
-    b_modulus_ = std::hypot(b_re, b_im);
-    log_a_ = a > 0.0 ? std::log(a) : 0.0;
-    log_b_ = b_modulus_ > 0.0 ? std::log(b_modulus_) : 0.0;
-    arg_b_ = b_modulus_ > 0.0 ? std::atan2(b_im, b_re) : 0.0;
-  }
+      : c_(c),
+        log_choose_(log_choose),
+        a_(a),
+        b_re_(b_re),
+        b_im_(b_im),
+        re_(re),
+        im_(im),
+        b_modulus_(std::hypot(b_re, b_im)),
+        log_a_(a > 0.0 ? std::log(a) : 0.0),
+        log_b_(b_modulus_ > 0.0 ? std::log(b_modulus_) : 0.0),
+        arg_b_(b_modulus_ > 0.0 ? std::atan2(b_im, b_re) : 0.0) {}
 
   KernelSpan make(std::int64_t k_lo, std::int64_t k_hi) {
     KernelSpan span;
@@ -133,10 +138,10 @@ class KernelMaker {
   double b_im_;
   double* re_;
   double* im_;
-  double b_modulus_ = 0.0;
-  double log_a_ = 0.0;
-  double log_b_ = 0.0;
-  double arg_b_ = 0.0;
+  double b_modulus_;
+  double log_a_;
+  double log_b_;
+  double arg_b_;
 };
 
 KernelSpan binomial_kernel(std::int64_t c, std::int64_t k_lo, std::int64_t k_hi,
