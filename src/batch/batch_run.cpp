@@ -151,11 +151,14 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   if (given.results_file.empty() && !given.summary.exact_only) return status_ok;
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, console.err);
-  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+  // The results' columns: a table's samples in its order, then the groups.
+  const std::vector<RichnessColumn> columns =
+      in_sample_order(named_columns(data, input.sample_names, input.group_names), input.results_order);
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
   const SummaryOptions& summary = options.summary;
-  const std::vector<std::int32_t> observed = observed_richness(summary, data, columns, input.observed);
+  const std::vector<std::int32_t> observed =
+      observed_richness(summary, data, columns, in_sample_order(input.observed, input.results_order));
   if (!options.quiet) {
     const std::string note = exact_cost_note(summary, data, columns, options.threads);
     if (!note.empty()) console.err << note << '\n' << std::flush;
@@ -177,7 +180,8 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       strategy = plan.strategy;
     }
     const RunRecord record = run_record(options, seed, strategy, memory_budget(options, console), digest);
-    if (const int signal = write_placements(options, seed, strategy, record, console, data, columns, output)) {
+    const PlacedColumns placed{data, columns, input.results_order};
+    if (const int signal = write_placements(options, seed, strategy, record, console, placed, output)) {
       console.err << not_written_line(locks->not_written()) << std::flush;
       return status_signal + signal;
     }
