@@ -138,6 +138,16 @@ std::uint64_t write_summary_showing_progress(const BatchOptions& options, const 
   return rows;
 }
 
+// An observed file of SAMPLE_i columns only cannot be checked against a table whose
+// samples the data set holds in another order, as --write-data's observed file does.
+void note_unnamed_observed(const std::string& observed_file, const TableData& input, std::ostream& err) {
+  if (observed_file.empty() || input.results_order.empty()) return;
+  if (results_layout(observed_file) != ResultsLayout::plain) return;
+  err << "note: observed file \"" << observed_file << "\" is read in the table's order of the samples, the "
+      << "results' order; the observed file that --write-data writes follows its data file's order instead\n"
+      << std::flush;
+}
+
 // The run after the command line: data file or table, the plain data file it makes,
 // results file, placements, summary. The outputs are locked, in locks, once the input is
 // read, and signals caught from then on. Returns the exit status of a run that ends
@@ -160,6 +170,7 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   const std::vector<std::int32_t> observed =
       observed_richness(summary, data, columns, in_sample_order(input.observed, input.results_order));
   if (!options.quiet) {
+    note_unnamed_observed(summary.observed_file, input, console.err);
     const std::string note = exact_cost_note(summary, data, columns, options.threads);
     if (!note.empty()) console.err << note << '\n' << std::flush;
   }

@@ -54,9 +54,7 @@ std::vector<Column> reordered(const std::vector<Column>& columns, std::span<cons
 std::vector<RichnessColumn> in_sample_order(const std::vector<RichnessColumn>& columns,
                                             std::span<const std::int32_t> order) {
   std::vector<RichnessColumn> result = reordered(columns, order);
-  if (!order.empty()) {
-    for (std::size_t k = 0; k < order.size(); ++k) result[k].name = "SAMPLE_" + std::to_string(k + 1);
-  }
+  for (std::size_t k = 0; k < order.size(); ++k) result[k].name = "SAMPLE_" + std::to_string(k + 1);
   return result;
 }
 

@@ -380,6 +380,15 @@ TEST_F(TablePrograms, WriteDataMakesAPlainDataFileThatRunsAlike) {
     EXPECT_EQ(plain_summary.size(), 9U);
     EXPECT_EQ(plain_summary, summary_by_name(dir.read("table.tsv"))) << method;
   }
+  // Given with the table, whose results keep its own order, that observed file is worth a
+  // note; a named one is checked by its names.
+  const ProcessResult mixed = run(with({"-n", "20", "-s", "3", "--groups", "habitats.csv"}, layouts[0].args),
+                                  {"mixed.txt", "--summary", "mixed.tsv", "--observed", "forest.txt.observed.txt"});
+  EXPECT_NE(mixed.err.find("note: observed file \"forest.txt.observed.txt\" is read in the table's order of the "
+                           "samples, the results' order; the observed file that --write-data writes follows its "
+                           "data file's order instead\n"),
+            std::string::npos)
+      << mixed.err;
 }
 
 // Groups that interleave along the table: the results keep the table's order of the
