@@ -411,6 +411,14 @@ TEST_F(TablePrograms, InterleavedGroupsKeepTheTableOrderWithTheNumbersOfTheGroup
       EXPECT_EQ(first_line(dir.read("forest.out.csv")), named_header);
       EXPECT_EQ(columns_by_name(dir.read("forest.out.csv"), ','), grouped) << method << " " << more[1];
     }
+    // Cut short after 100 rows, it is continued to the whole run's file.
+    const std::string whole = dir.read("forest.out.csv");
+    std::size_t cut = 0;
+    for (int line = 0; line < 101; ++line) cut = whole.find('\n', cut) + 1;
+    dir.write("forest.out.csv", whole.substr(0, cut));
+    const ProcessResult resumed = run(with(common, {"--resume", "forest.csv", "forest.out.csv"}));
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(dir.read("forest.out.csv"), whole) << method;
     // In parts (fast only: the classic method runs one stream), and as a plain results
     // file with its key.
     if (std::string(method) == "classic") continue;
