@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
+cmake --preset release >/dev/null
 cmake --build --preset release --target richnull-batch >/dev/null
 batch=$PWD/build/release/src/batch/richnull-batch
 work=$(mktemp -d)

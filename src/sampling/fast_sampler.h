@@ -328,7 +328,7 @@ inline void FastSampler::place_singly(Engine& engine, std::int32_t s, std::int64
 }
 
 // A slot drawn uniformly among all of them until a free one comes up: then uniform among
-// the free slots. Its sample's run is found from the guide, a step or two ahead at most;
+// the free slots. Its sample's run is found from the guide, seldom more than a step on;
 // the slot is free when it lies past the run's taken ones. Takes it and returns the
 // sample.
 inline std::size_t FastSampler::take_free_slot(Engine& engine) {
