@@ -26,12 +26,16 @@ constexpr double nanos_per_uncached_shuffle = 4.5;
 constexpr std::int64_t cached_individuals = 1 << 18;
 constexpr double nanos_per_visit = 50.0;
 // Fitted to bench/scale.sh: a shuffle in a pool beyond the last-level cache waits for
-// memory, and a species placed one individual at a time costs a draw and a pass down the
-// tree of rooms per individual, plus a rebuilt tree per iteration.
+// memory, and a species placed one individual at a time costs a draw or two and a look
+// at the guide per individual, plus its slots laid out a few times per iteration.
 constexpr std::int64_t last_level_cached_individuals = 1 << 23;
 constexpr double nanos_per_memory_bound_shuffle = 15.0;
-constexpr double nanos_per_single = 30.0;
-constexpr double nanos_per_tree_sample = 3.0;
+constexpr double nanos_per_single = 8.0;
+constexpr double nanos_per_layout_sample = 3.0;
+// A species visits nearly every sample once it has a few individuals per sample, at a
+// hypergeometric draw per visit, while placing it singly costs a draw per individual:
+// about eight individuals cost one visit (bench/sparse_bench on deep tables).
+constexpr std::int64_t singles_per_visit = 8;
 
 // The permutation's pool counted at most this many individuals, so that its bytes fit 64
 // bits: far beyond any memory all the same.
@@ -46,7 +50,9 @@ bool marks_species(const DataSet& data) { return std::int64_t{data.actspp} * dat
 
 }  // namespace
 
-bool places_singly(const DataSet& data, std::int64_t abundance) { return abundance < data.actsites; }
+bool places_singly(const DataSet& data, std::int64_t abundance) {
+  return abundance < singles_per_visit * data.actsites;
+}
 
 std::vector<std::int32_t> canonical_species(const DataSet& data) {
   std::vector<std::int32_t> order(index(data.actspp));
@@ -81,8 +87,8 @@ double sequential_cost(const DataSet& data) {
       visits += static_cast<double>(data.actsites) * static_cast<double>(a) / (static_cast<double>(a) + 1.0);
     }
   }
-  const double tree = singles > 0 ? nanos_per_tree_sample * static_cast<double>(data.actsites) : 0.0;
-  return nanos_per_visit * visits + nanos_per_single * singles + tree + 2.0 * static_cast<double>(data.actsites);
+  const double layouts = singles > 0 ? nanos_per_layout_sample * static_cast<double>(data.actsites) : 0.0;
+  return nanos_per_visit * visits + nanos_per_single * singles + layouts + 2.0 * static_cast<double>(data.actsites);
 }
 
 Strategy choose_strategy(const DataSet& data) {
@@ -101,7 +107,8 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
   if (std::any_of(data.abund.begin(), data.abund.end(),
                   [&data](std::int64_t a) { return a > 0 && places_singly(data, a); })) {
-    bytes += 8 * (static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) + 1) +
+    // The runs' ends, the guide, and the stamps of samples and groups.
+    bytes += 8 * samples + 8 * static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) +
              4 * samples + 4 * std::int64_t{data.groups};
   }
   return bytes;
@@ -141,8 +148,9 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     (places_singly(data, a) ? singly_ : by_samples_).push_back(s);
   }
   if (!singly_.empty()) {
-    tree_top_ = std::bit_ceil(index(data.actsites));
-    room_tree_.assign(tree_top_ + 1, 0);
+    slot_end_.resize(index(data.actsites));
+    // Two stretches per sample: the scan from a stretch's sample seldom takes a step.
+    guide_.resize(2 * std::bit_ceil(index(data.actsites)));
     sample_stamp_.assign(index(data.actsites), 0);
     group_stamp_.assign(index(data.groups), 0);
   }
@@ -162,12 +170,21 @@ void FastSampler::restart() {
   }
 }
 
-void FastSampler::build_room_tree() {
-  // Each node holds its own sample's room and, added below, those of the nodes under it.
-  std::copy(room_.begin(), room_.end(), room_tree_.begin() + 1);
-  std::fill(room_tree_.begin() + 1 + static_cast<std::ptrdiff_t>(room_.size()), room_tree_.end(), 0);
-  for (std::size_t node = 1; node < tree_top_; ++node) {
-    room_tree_[node + (node & (0 - node))] += room_tree_[node];
+void FastSampler::lay_out_slots(std::int64_t room_left) {
+  slots_ = room_left;
+  std::int64_t end = 0;
+  for (std::size_t j = 0; j < room_.size(); ++j) {
+    end += room_[j];
+    slot_end_[j] = end;
+  }
+  // The fewest stretches of a power of two of slots that guide_ holds.
+  guide_shift_ = 0;
+  while (((slots_ - 1) >> guide_shift_) >= static_cast<std::int64_t>(guide_.size())) ++guide_shift_;
+  std::int32_t j = 0;
+  for (std::size_t stretch = 0; stretch < guide_.size(); ++stretch) {
+    const std::int64_t first = static_cast<std::int64_t>(stretch) << guide_shift_;
+    while (j + 1 < static_cast<std::int32_t>(room_.size()) && slot_end_[index(j)] <= first) ++j;
+    guide_[stretch] = j;
   }
 }
 

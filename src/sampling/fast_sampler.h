@@ -20,15 +20,15 @@ enum class Strategy {
   // samples: cost and memory grow with the number of individuals.
   permutation,
   // Species by species, split the species' individuals over the samples given the room
-  // left in each: one hypergeometric draw per sample, or, for a species with fewer
-  // individuals than samples, one draw per individual of a sample chosen in proportion to
-  // its room. Memory grows with samples plus species alone.
+  // left in each: one hypergeometric draw per sample, or, for a species with fewer than
+  // eight individuals per sample, one draw per individual of a sample chosen in
+  // proportion to its room. Memory grows with samples plus species alone.
   sequential,
 };
 
 // Whether the sequential strategy places a species of this abundance one individual at a
-// time: when it has fewer individuals than the data set has samples, so that a draw per
-// individual costs less than a draw per sample.
+// time: when it has fewer than eight individuals per sample of the data set, so that its
+// draws per individual cost less than its hypergeometric draws per sample.
 bool places_singly(const DataSet& data, std::int64_t abundance);
 
 // The species in the order the samplers take them: by decreasing abundance, ties by name
@@ -89,8 +89,8 @@ class FastSampler {
   void place_by_samples(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
   template <class Cell>
   void place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
-  void build_room_tree();
-  std::size_t take_room(std::uint64_t place);
+  void lay_out_slots(std::int64_t room_left);
+  std::size_t take_free_slot(Engine& engine);
   std::uint32_t next_stamp();
   static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
@@ -121,11 +121,14 @@ class FastSampler {
   std::vector<std::int64_t> room_;
   std::vector<std::int32_t> by_samples_;
   std::vector<std::int32_t> singly_;
-  // Individual draws: the rooms as a Fenwick tree over a power of two of samples (those
-  // past the last with no room), so that a place among the rooms finds its sample in
-  // one pass from the top.
-  std::vector<std::int64_t> room_tree_;
-  std::size_t tree_top_ = 0;
+  // Individual draws: every sample owns a run of slots, as many as its room when they
+  // were last laid out, its first ones taken and the rest free (room_). The runs end at
+  // slot_end_; guide_ names, for each stretch of 2^guide_shift_ slots, the sample whose
+  // run holds the stretch's first slot.
+  std::vector<std::int64_t> slot_end_;
+  std::vector<std::int32_t> guide_;
+  int guide_shift_ = 0;
+  std::int64_t slots_ = 0;
 };
 
 template <class Cell>
@@ -269,7 +272,7 @@ inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Ce
   }
   for (const std::int32_t s : by_samples_) place_by_samples(engine, s, room_left, row, cell);
   if (singly_.empty()) return;
-  build_room_tree();
+  lay_out_slots(room_left);
   for (const std::int32_t s : singly_) place_singly(engine, s, room_left, row, cell);
 }
 
@@ -301,7 +304,7 @@ inline void FastSampler::place_by_samples(Engine& engine, std::int32_t s, std::i
   }
 }
 
-// Each individual goes to a place drawn uniformly among all the room left, so to a sample
+// Each individual goes to a free slot drawn uniformly among all of them, so to a sample
 // with probability proportional to its room: the same split as the hypergeometric draws
 // sample by sample, the individuals drawn without replacement from the rooms.
 template <class Cell>
@@ -309,8 +312,10 @@ inline void FastSampler::place_singly(Engine& engine, std::int32_t s, std::int64
                                       Cell& cell) {
   const std::uint32_t mark = next_stamp();
   for (std::int64_t i = data_.abund[at(s)]; i > 0; --i) {
-    const std::size_t j = take_room(uniform_below_64(engine, static_cast<std::uint64_t>(room_left)));
-    --room_left;
+    const std::size_t j = take_free_slot(engine);
+    // Once half the slots are taken, lay them out afresh, so that a draw finds a free
+    // slot at least every other time.
+    if (--room_left > 0 && 2 * room_left < slots_) lay_out_slots(room_left);
     row.siterich[j] += static_cast<std::int32_t>(sample_stamp_[j] != mark);
     sample_stamp_[j] = mark;
     const std::int32_t g = group_of_[j];
@@ -322,23 +327,25 @@ inline void FastSampler::place_singly(Engine& engine, std::int32_t s, std::int64
   }
 }
 
-// The sample that holds place `place` of the room left, counting the rooms in sample
-// order; takes one place of its room. Going down from the top, a node that holds the
-// place covers the sample, so it loses one place; one that lies before it is skipped.
-// Without branches: which way the place lies is a coin toss.
-inline std::size_t FastSampler::take_room(std::uint64_t place) {
-  auto rest = static_cast<std::int64_t>(place);
-  std::size_t before = 0;
-  std::int64_t* const tree = room_tree_.data();
-  for (std::size_t step = tree_top_; step > 0; step >>= 1) {
-    const std::size_t node = before + step;
-    const std::int64_t room = tree[node];
-    const bool skip = room <= rest;
-    rest -= skip ? room : 0;
-    before = skip ? node : before;
-    tree[node] = room - static_cast<std::int64_t>(!skip);
+// A slot drawn uniformly among all of them until a free one comes up: then uniform among
+// the free slots. Its sample's run is found from the guide, seldom more than a step on;
+// the slot is free when it lies past the run's taken ones. Takes it and returns the
+// sample.
+inline std::size_t FastSampler::take_free_slot(Engine& engine) {
+  constexpr std::int64_t half_output_slots = std::int64_t{1} << 32;
+  const auto slots = static_cast<std::uint64_t>(slots_);
+  const std::int64_t* const ends = slot_end_.data();
+  for (;;) {
+    const auto slot = static_cast<std::int64_t>(slots_ <= half_output_slots ? uniform_below(engine, slots)
+                                                                            : uniform_below_64(engine, slots));
+    auto j = static_cast<std::size_t>(guide_[at(slot >> guide_shift_)]);
+    while (ends[j] <= slot) ++j;
+    const std::int64_t past_taken = ends[j] - room_[j];
+    if (slot >= past_taken) {
+      --room_[j];
+      return j;
+    }
   }
-  return before;
 }
 
 }  // namespace richnull::sampling

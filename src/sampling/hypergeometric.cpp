@@ -50,8 +50,57 @@ std::int64_t simulate(Engine& engine, std::int64_t good, std::int64_t total, std
 constexpr double d1 = 1.7155277699214135;
 constexpr double d2 = 0.8989161620588988;
 
+// The mode of the urn's distribution, floor((n + 1)(m + 1) / (total + 2)), exact for any
+// urn: the quotient in doubles, corrected by 128-bit products where it rounded.
+std::int64_t exact_mode(std::int64_t m, std::int64_t total, std::int64_t n) {
+  using Wide = pcg64::state_type;  // 128 bits
+  const Wide top = Wide(static_cast<std::uint64_t>(n + 1)) * static_cast<std::uint64_t>(m + 1);
+  const auto below = static_cast<std::uint64_t>(total + 2);
+  auto mode = static_cast<std::int64_t>(static_cast<double>(n + 1) * static_cast<double>(m + 1) /
+                                        static_cast<double>(total + 2));
+  while (mode > 0 && Wide(static_cast<std::uint64_t>(mode)) * below > top) --mode;
+  while (Wide(static_cast<std::uint64_t>(mode + 1)) * below <= top) ++mode;
+  return mode;
+}
+
+// Within this many values of the mode, the acceptance test multiplies the ratios of
+// neighbouring weights rather than taking four log-factorials, most of them a logarithm
+// each on the urns of deep tables: a ratio costs a few multiplications, a logarithm the
+// time of about ten of them.
+constexpr std::int64_t product_reach = 48;
+
+// The weight of k relative to the mode's, W(k) / W(mode) with W(k) = 1 / (k! (m - k)!
+// (n - k)! (rest - n + k)!), as the product of the ratios of neighbouring weights from k
+// to the mode. Every ratio on the way is at most 1 (the weights fall away from the mode),
+// so the product only shrinks and the walk stops once it is below `least`. Four ratios
+// share a division: a factor is below 2^126, four of them below a double's range.
+double weight_ratio(std::int64_t m, std::int64_t rest, std::int64_t n, std::int64_t mode, std::int64_t k,
+                    double least) {
+  constexpr std::int64_t per_division = 4;
+  // W(i + 1) / W(i) = (m - i)(n - i) / ((i + 1)(rest - n + i + 1)), >= 1 below the mode.
+  const auto rising = [&](std::int64_t i) { return static_cast<double>(m - i) * static_cast<double>(n - i); };
+  const auto falling = [&](std::int64_t i) {
+    return static_cast<double>(i + 1) * static_cast<double>(rest - n + i + 1);
+  };
+  const bool above = k > mode;
+  std::int64_t i = above ? mode : k;
+  const std::int64_t end = above ? k : mode;
+  double ratio = 1.0;
+  while (i < end && ratio >= least) {
+    double top = 1.0;
+    double bottom = 1.0;
+    for (const std::int64_t stop = std::min(end, i + per_division); i < stop; ++i) {
+      top *= above ? rising(i) : falling(i);
+      bottom *= above ? falling(i) : rising(i);
+    }
+    ratio *= top / bottom;
+  }
+  return ratio;
+}
+
 // HRUA for an urn whose marked items are the minority (m <= total - m) and at most half
-// of it drawn (n <= total - n).
+// of it drawn (n <= total - n). A proposal k is accepted when u^2 <= W(k) / W(mode):
+// near the mode by the product of ratios, farther by log-factorials with their squeezes.
 std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
   const std::int64_t rest = total - m;
   const double p = static_cast<double>(m) / static_cast<double>(total);
@@ -61,12 +110,13 @@ std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t tota
   const double variance =
       static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
   const double h = d1 * std::sqrt(variance + 0.5) + d2;
-  const auto mode = static_cast<std::int64_t>(
-      std::floor(static_cast<double>(n + 1) * static_cast<double>(m + 1) / static_cast<double>(total + 2)));
+  const std::int64_t mode = exact_mode(m, total, n);
   auto log_weight = [&](std::int64_t k) {
     return log_factorial(k) + log_factorial(m - k) + log_factorial(n - k) + log_factorial(rest - n + k);
   };
-  const double g = log_weight(mode);
+  // The mode's log-weight, taken only when a proposal lies beyond the product's reach.
+  double g = 0.0;
+  bool have_g = false;
   // The support ends at min(n, m); no cut-off in the far tail, so nothing is lost.
   const auto bound = static_cast<double>(std::min(n, m) + 1);
   for (;;) {
@@ -76,6 +126,14 @@ std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t tota
     const double x = a + h * (v - 0.5) / u;
     if (x < 0.0 || x >= bound) continue;
     const auto k = static_cast<std::int64_t>(x);
+    if (k - mode <= product_reach && mode - k <= product_reach) {
+      if (u * u <= weight_ratio(m, rest, n, mode, k, u * u)) return k;
+      continue;
+    }
+    if (!have_g) {
+      g = log_weight(mode);
+      have_g = true;
+    }
     const double t = g - log_weight(k);
     if (u * (4.0 - u) - 3.0 <= t) return k;  // quick acceptance: below the log's lower bound
     if (u * (u - t) >= 1.0) continue;        // quick rejection: above its upper bound

@@ -19,7 +19,7 @@ using testing::TempDir;
 
 class BeyondLimits : public ::testing::Test {
  protected:
-  BeyondLimits() { dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n"); }
+  BeyondLimits() { dir.write("data.txt", "samples 2 30 40\nspecies a 30 b 39 c 1\n"); }
   ProcessResult run(const std::vector<std::string>& args) const {
     return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
   }
@@ -95,24 +95,24 @@ TEST_F(BeyondLimits, SizesAndAbundancesBeyond32BitsArePlaced) {
   EXPECT_EQ(count, 2);
 }
 
-// The data set of two samples: one thread of the permutation needs 1326 bytes, of the
-// sequential strategy 1320, almost all of it the texts of the chunks in flight. (How the
+// The data set of two samples and three species: one thread of the permutation needs 1460 bytes, of the
+// sequential strategy 1364, almost all of it the texts of the chunks in flight. (How the
 // budget lowers the threads is checked in-process, where the cores can be chosen.)
 TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyOrRefusesTheRun) {
-  const std::string report = "2  species read from file.\ntotal abundance for all species combined is 7\n";
+  const std::string report = "3  species read from file.\ntotal abundance for all species combined is 70\n";
   const std::string fallback =
-      "note: the permutation strategy would need 1326 bytes (1.3 KiB) per thread, more than the memory budget of 1325 "
-      "bytes (1.3 KiB): the sequential strategy is used\n";
+      "note: the permutation strategy would need 1460 bytes (1.4 KiB) per thread, more than the memory budget of 1459 "
+      "bytes (1.4 KiB): the sequential strategy is used\n";
   struct Case {
     const char* memory;
     int status;
     std::string err;  // after the seed line and the report
   };
   const std::vector<Case> cases = {
-      {"1326", 0, ""},
-      {"1325", 0, fallback},
+      {"1460", 0, ""},
+      {"1459", 0, fallback},
       {"1K", 1,
-       "ERROR: the fast method needs 1320 bytes (1.3 KiB) for the working tables of one thread, more than the memory "
+       "ERROR: the fast method needs 1364 bytes (1.3 KiB) for the working tables of one thread, more than the memory "
        "budget of 1024 bytes (1.0 KiB) (--memory).\nProgram terminated.\n"},
   };
   for (const Case& c : cases) {
@@ -123,9 +123,9 @@ TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyOrRefusesTheRun) {
     EXPECT_EQ(dir.exists(results), c.status == 0) << c.memory;
   }
   // The note goes with the seed: a quiet run shows it too, since it decides the results.
-  EXPECT_EQ(run({"-q", "-n", "1", "-j", "1", "--memory", "1325", "-s", "4", "data.txt", "-"}).err,
+  EXPECT_EQ(run({"-q", "-n", "1", "-j", "1", "--memory", "1459", "-s", "4", "data.txt", "-"}).err,
             "seed: 4\n" + fallback);
-  EXPECT_NE(dir.read("out_1326.txt"), dir.read("out_1325.txt"));
+  EXPECT_NE(dir.read("out_1460.txt"), dir.read("out_1459.txt"));
 }
 
 TEST_F(BeyondLimits, TheClassicMethodRefusesDataSetsBeyondTheInteractiveProgramsLimits) {

@@ -16,8 +16,8 @@ using richnull::testing::run_batch_in_process;
 
 TEST(Threads, AreLimitedToTheCoresAndTheMemoryAndTheLimitIsSaid) {
   const richnull::testing::TempDir dir;
-  const std::string data = dir.write("data.txt", "samples 2 3 4\nspecies a 3 b 4\n");
-  std::istringstream text("samples 2 3 4\nspecies a 3 b 4\n");
+  const std::string data = dir.write("data.txt", "samples 2 30 40\nspecies a 30 b 39 c 1\n");
+  std::istringstream text("samples 2 30 40\nspecies a 30 b 39 c 1\n");
   const DataSet parsed = parse_data(text);
   // The permutation's tables, the strategy of this data set, and the sequential ones, a
   // little smaller, which a budget too small for the permutation falls back to.

@@ -270,16 +270,17 @@ INSTANTIATE_TEST_SUITE_P(TinyDataSets, SinglyAgainstEnumeration,
 // of a rare and a common species must have one distribution, by chi-square tests of
 // homogeneity at the 1e-6 level.
 TEST(PlacesSingly, AgreesWithThePermutation) {
-  std::vector<std::int64_t> sizes;
-  for (int j = 0; j < 700; ++j) sizes.push_back(1 + j % 4);
-  const std::vector<std::int64_t> abund{1000, 400, 200, 50, 20, 6, 3, 2, 1, 1, 0, 67};
-  const DataSet data = testing::make_dataset(sizes, abund, {350, 350});
-  ASSERT_FALSE(places_singly(data, 1000));
-  ASSERT_TRUE(places_singly(data, 67));
-
+  // 20 samples, two of them empty: a species of 160 or more goes sample by sample, the
+  // rest singly, into rooms that fill up so that their slots are laid out anew.
+  const std::vector<std::int64_t> sizes{12, 9, 14, 0, 11, 13, 10, 12, 9, 15, 11, 0, 14, 12, 10, 13, 11, 9, 12, 13};
+  const std::vector<std::int64_t> abund{170, 20, 9, 5, 3, 1, 1, 0, 1};
+  const DataSet data = testing::make_dataset(sizes, abund, {10, 10});
+  ASSERT_FALSE(places_singly(data, 170));
+  ASSERT_FALSE(places_singly(data, 160));
+  ASSERT_TRUE(places_singly(data, 159));
   constexpr int iterations = 8000;
-  // Columns: the richness of samples 1, 2, 3, 7 and 699 and of both groups; then the
-  // individuals of species 3 (50) and 7 (2) in samples 3 and 698.
+  // Columns: the richness of samples 0, 2, 7, 13 and 19 and of both groups; then the
+  // individuals of species 0 (170) and 1 (20) in samples 2 and 18.
   const auto collect = [&](Strategy strategy, std::uint64_t seed) {
     FastSampler sampler(data, strategy);
     Engine engine = chunk_engine(seed, 0);
@@ -290,10 +291,10 @@ TEST(PlacesSingly, AgreesWithThePermutation) {
       cells.clear();
       sampler.place(engine, row, [&](std::size_t s, std::size_t j, std::int64_t count) { cells[{s, j}] += count; });
       std::size_t c = 0;
-      for (const std::size_t j : {1U, 2U, 3U, 7U, 699U}) columns[c++][row.siterich[j]] += 1;
+      for (const std::size_t j : {0U, 2U, 7U, 13U, 19U}) columns[c++][row.siterich[j]] += 1;
       for (const std::int32_t g : row.grouprich) columns[c++][g] += 1;
-      for (const std::size_t s : {3U, 7U}) {
-        for (const std::size_t j : {3U, 698U}) columns[c++][cells[{s, j}]] += 1;
+      for (const std::size_t s : {0U, 1U}) {
+        for (const std::size_t j : {2U, 18U}) columns[c++][cells[{s, j}]] += 1;
       }
     }
     return columns;

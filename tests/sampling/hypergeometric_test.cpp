@@ -80,10 +80,67 @@ INSTANTIATE_TEST_SUITE_P(Urns, Hypergeometric,
                              // Ratio of uniforms: small and large means, both symmetries, a huge urn.
                              Urn{40, 60, 30}, Urn{60, 40, 70}, Urn{20, 9980, 5000}, Urn{500, 500, 500},
                              Urn{200000, 800000, 300000}, Urn{3000000, 5000000, 16},
+                             // A deep table's splits: few draws from millions, the proposals near the mode
+                             // and, with a wide spread, beyond it.
+                             Urn{1000000, 27000000, 300}, Urn{14000000, 14000000, 60}, Urn{2000000, 26000000, 9000},
                              // Urns beyond 2^32 items: item by item from whole outputs, and by ratio of uniforms.
                              Urn{3, 6000000000, 5}, Urn{5000000000, 4000000000, 7}, Urn{3000000000, 5000000000, 100000},
+                             Urn{3000000000, 5000000000, 200},
                              // Degenerate urns: nothing drawn, everything drawn, nothing or everything marked.
                              Urn{10, 10, 0}, Urn{10, 10, 20}, Urn{0, 30, 12}, Urn{30, 0, 12}));
+
+// The ratio-of-uniforms method as first written, on the same hat: every proposal judged
+// by its log-weight against the mode's, in long double, with the mode from 128-bit
+// integers. m and n are the urn's minorities, as hypergeometric() reduces them.
+std::int64_t literal_ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
+  const std::int64_t rest = total - m;
+  const double p = static_cast<double>(m) / static_cast<double>(total);
+  const double q = static_cast<double>(rest) / static_cast<double>(total);
+  const double a = static_cast<double>(n) * p + 0.5;
+  const double variance =
+      static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
+  const double h = 1.7155277699214135 * std::sqrt(variance + 0.5) + 0.8989161620588988;
+  using Wide = pcg64::state_type;  // 128 bits
+  const auto mode =
+      static_cast<std::int64_t>(Wide(static_cast<std::uint64_t>(n + 1)) * static_cast<std::uint64_t>(m + 1) /
+                                static_cast<std::uint64_t>(total + 2));
+  auto log_weight = [&](std::int64_t k) {
+    return -std::lgammal(static_cast<long double>(k + 1)) - std::lgammal(static_cast<long double>(m - k + 1)) -
+           std::lgammal(static_cast<long double>(n - k + 1)) - std::lgammal(static_cast<long double>(rest - n + k + 1));
+  };
+  for (;;) {
+    const double u = uniform_double(engine);
+    const double v = uniform_double(engine);
+    if (u == 0.0) continue;
+    const double x = a + h * (v - 0.5) / u;
+    if (x < 0.0 || x >= static_cast<double>(std::min(n, m) + 1)) continue;
+    const auto k = static_cast<std::int64_t>(x);
+    if (2.0L * std::log(static_cast<long double>(u)) <= log_weight(k) - log_weight(mode)) return k;
+  }
+}
+
+// The sampler judges proposals near the mode by products of neighbouring weights' ratios
+// and farther ones by log-factorials with squeezes: on the same draws it accepts exactly
+// what the literal test accepts, on urns where each way decides, on both sides of the
+// mode, and beyond 2^32 items, where a ratio's factors pass 2^64.
+TEST(Hypergeometric, AcceptsWhatTheLiteralRatioOfUniformsAccepts) {
+  const std::vector<Urn> urns = {{40, 60, 30},
+                                 {500, 500, 500},
+                                 {1000000, 27000000, 300},
+                                 {14000000, 14000000, 60},
+                                 {2000000, 26000000, 9000},
+                                 {3000000000, 5000000000, 200},
+                                 {200000, 800000, 300000}};
+  for (const Urn& urn : urns) {
+    Engine fast = chunk_engine(7, static_cast<std::uint64_t>(urn.draws));
+    Engine literal = chunk_engine(7, static_cast<std::uint64_t>(urn.draws));
+    for (int i = 0; i < 20000; ++i) {
+      const std::int64_t k = hypergeometric(fast, urn.good, urn.bad, urn.draws);
+      ASSERT_EQ(k, literal_ratio_of_uniforms(literal, urn.good, urn.good + urn.bad, urn.draws))
+          << "good " << urn.good << ", bad " << urn.bad << ", draws " << urn.draws << ", variate " << i;
+    }
+  }
+}
 
 TEST(LogFactorial, AgreesWithTheGammaFunctionOnBothSidesOfTheTable) {
   for (const std::int64_t k : {0, 1, 2, 10, 254, 255, 256, 257, 1000, 123456, 8333333}) {
