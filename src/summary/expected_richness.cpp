@@ -15,7 +15,7 @@ namespace richnull::summary {
 namespace {
 
 // Sizes share one visit of the pairs in passes that keep their chances of absence (16
-// bytes per distinct abundance and size) within this many bytes.
+// bytes per distinct abundance and size), on all threads together, within this many bytes.
 constexpr std::size_t pass_bytes = std::size_t{256} << 10;
 
 // The pairs k <= l of the distinct abundances in ascending order of their sum, ties in
@@ -180,10 +180,10 @@ void ExpectedRichness::prepare(const std::vector<std::int64_t>& sizes, int threa
   if (missing.empty()) return;
   // As few passes as fit their memory, but one for each thread; sizes dealt out in turn,
   // since the cost of a size grows with it.
+  const auto workers = static_cast<std::size_t>(std::max(1, threads));
   const std::size_t per_pass =
-      std::max<std::size_t>(1, pass_bytes / (sizeof(Absence) * std::max<std::size_t>(1, values_.size())));
-  const std::size_t passes = std::max((missing.size() + per_pass - 1) / per_pass,
-                                      std::min(missing.size(), static_cast<std::size_t>(std::max(1, threads))));
+      std::max<std::size_t>(1, pass_bytes / (workers * sizeof(Absence) * std::max<std::size_t>(1, values_.size())));
+  const std::size_t passes = std::max((missing.size() + per_pass - 1) / per_pass, std::min(missing.size(), workers));
   std::vector<std::vector<std::int64_t>> pass_sizes(passes);
   for (std::size_t i = 0; i < missing.size(); ++i) pass_sizes[i % passes].push_back(missing[i]);
   std::vector<std::vector<RichnessMoments>> results(passes);
