@@ -130,14 +130,49 @@ struct Absence {
 };
 
 // The sums of one size's moments.
-struct MomentSums {
-  CompensatedSum richness;
-  CompensatedSum variances;    // sum of p (1 - p) over species
-  CompensatedSum covariances;  // sum over ordered pairs of distinct species, never positive
+class MomentSums {
+ public:
+  void add_species(double count, double log_miss, double miss) {
+    const double present = -std::expm1(log_miss);
+    richness_.add(count * present);
+    variances_.add(count * miss * present);
+    if (miss > 0.0) roundoff_ += count * miss * (present - log_miss);
+  }
+
+  // pairs ordered pairs of distinct species absent with these chances, both with the log
+  // chance log_both.
+  void add_pairs(double pairs, const Absence& first, const Absence& second, double log_both) {
+    // A species that is always present varies with nothing.
+    if (first.chance == 0.0 || second.chance == 0.0) return;
+    const double single = first.chance * second.chance;
+    // P(both absent) - P(k absent) P(l absent) = P(k absent) P(l absent) (ratio - 1).
+    double covariance = -single;
+    double log_sizes = -first.log - second.log;
+    if (!std::isinf(log_both)) {
+      const double ratio_minus_one = std::expm1(log_both - first.log - second.log);
+      covariance = single * ratio_minus_one;
+      log_sizes -= (1.0 + ratio_minus_one) * log_both;
+    }
+    covariances_.add(pairs * covariance);
+    roundoff_ += pairs * (single * log_sizes - covariance);
+  }
+
+  RichnessMoments moments() const {
+    // Each term carries a few units of rounding in its last place, its logs a few more.
+    const double roundoff = roundoff_ * 16.0 * std::numeric_limits<double>::epsilon();
+    double variance = variances_.value() + covariances_.value();
+    if (variance <= roundoff) variance = 0.0;
+    return {richness_.value(), std::sqrt(variance)};
+  }
+
+ private:
+  CompensatedSum richness_;
+  CompensatedSum variances_;    // sum of p (1 - p) over species
+  CompensatedSum covariances_;  // sum over ordered pairs of distinct species, never positive
   // A bound on the rounding error of the two sums, from the terms' sizes and their logs:
   // the variance of a richness that cannot vary (all species singletons, one individual,
   // all of them) comes out as a difference of equal sums, which is 0 up to this bound.
-  double roundoff = 0.0;
+  double roundoff_ = 0.0;
 };
 
 }  // namespace
@@ -204,12 +239,8 @@ std::vector<RichnessMoments> ExpectedRichness::compute_moments(const std::vector
     const std::vector<double> log_miss = log_miss_ratios(totind_, sizes[s], values_);
     walks.emplace_back(totind_, sizes[s]);
     for (std::size_t k = 0; k < distinct; ++k) {
-      const double miss = std::exp(log_miss[k]);
-      const double present = -std::expm1(log_miss[k]);
-      absent[k * group + s] = {log_miss[k], miss};
-      sums[s].richness.add(counts_[k] * present);
-      sums[s].variances.add(counts_[k] * miss * present);
-      if (miss > 0.0) sums[s].roundoff += counts_[k] * miss * (present - log_miss[k]);
+      absent[k * group + s] = {log_miss[k], std::exp(log_miss[k])};
+      sums[s].add_species(counts_[k], log_miss[k], absent[k * group + s].chance);
     }
   }
 
@@ -228,36 +259,15 @@ std::vector<RichnessMoments> ExpectedRichness::compute_moments(const std::vector
       const double pair_count = l == k ? counts_[k] * (counts_[k] - 1.0) : 2.0 * counts_[k] * counts_[l];
       if (pair_count == 0.0) continue;
       for (std::size_t s = 0; s < group; ++s) {
-        const Absence& first = absent[k * group + s];
-        const Absence& second = absent[l * group + s];
-        // A species that is always present varies with nothing.
-        if (first.chance == 0.0 || second.chance == 0.0) continue;
-        const double both = log_miss_both[s];
-        const double single = first.chance * second.chance;
-        // P(both absent) - P(k absent) P(l absent) = P(k absent) P(l absent) (ratio - 1).
-        double covariance = -single;
-        double log_sizes = -first.log - second.log;
-        if (!std::isinf(both)) {
-          const double ratio_minus_one = std::expm1(both - first.log - second.log);
-          covariance = single * ratio_minus_one;
-          log_sizes -= (1.0 + ratio_minus_one) * both;
-        }
-        sums[s].covariances.add(pair_count * covariance);
-        sums[s].roundoff += pair_count * (single * log_sizes - covariance);
+        sums[s].add_pairs(pair_count, absent[k * group + s], absent[l * group + s], log_miss_both[s]);
       }
     }
   }
 
-  std::vector<RichnessMoments> moments;
-  moments.reserve(group);
-  for (const MomentSums& sum : sums) {
-    // Each term carries a few units of rounding in its last place, its logs a few more.
-    const double roundoff = sum.roundoff * 16.0 * std::numeric_limits<double>::epsilon();
-    double variance = sum.variances.value() + sum.covariances.value();
-    if (variance <= roundoff) variance = 0.0;
-    moments.push_back({sum.richness.value(), std::sqrt(variance)});
-  }
-  return moments;
+  std::vector<RichnessMoments> results;
+  results.reserve(group);
+  for (const MomentSums& sum : sums) results.push_back(sum.moments());
+  return results;
 }
 
 }  // namespace richnull::summary
