@@ -145,14 +145,14 @@ void add_summary_options(CLI::App& app, SummaryOptions& options, const std::stri
 
 namespace {
 
-// The column sizes, and the curve's when the curve or the plot's band asks for it: one
-// pass serves them all.
-std::vector<std::int64_t> exact_sizes(const SummaryOptions& options, const std::vector<RichnessColumn>& columns,
+bool curve_wanted(const SummaryOptions& options) { return !options.curve_file.empty() || !options.plot_file.empty(); }
+
+// The sizes of the curve, where the curve or the plot's band asks for it. The columns'
+// whole distributions serve it at their sizes; elsewhere it takes their middles only.
+std::vector<std::int64_t> curve_sizes(const SummaryOptions& options, const std::vector<RichnessColumn>& columns,
                                       std::int64_t total) {
-  if (!options.curve_file.empty() || !options.plot_file.empty()) {
-    return summary::curve_sizes(columns, total, options.curve_points);
-  }
-  return column_sizes(columns);
+  if (!curve_wanted(options)) return {};
+  return summary::curve_sizes(columns, total, options.curve_points);
 }
 
 // RESULTSFILE and the parts that continue it, read as one.
@@ -195,8 +195,10 @@ std::vector<std::int32_t> observed_richness(const SummaryOptions& options, const
 std::string exact_cost_note(const SummaryOptions& options, const DataSet& data,
                             const std::vector<RichnessColumn>& columns, int threads) {
   if (!exact_wanted(options)) return {};
-  const std::vector<std::int64_t> sizes = exact_sizes(options, columns, data.totind);
-  const summary::ExactCost cost = summary::exact_cost(data.abund, sizes);
+  const std::vector<std::int64_t> curve = curve_sizes(options, columns, data.totind);
+  const std::vector<std::int64_t> sizes = column_sizes(columns);
+  summary::ExactCost cost = summary::exact_cost(data.abund, sizes);
+  cost.seconds += summary::curve_seconds(data.abund, curve);
   // The pass runs on one thread; the tilted sizes share the threads out.
   const double seconds =
       cost.by_pass ? cost.seconds
@@ -219,16 +221,16 @@ std::uint64_t write_summary(const SummaryOptions& options, const std::string& re
   const std::vector<std::int32_t>* given = observed.empty() ? nullptr : &observed;
 
   std::optional<summary::RichnessDistributions> dists;
+  const std::vector<std::int64_t> curve_at = curve_sizes(options, columns, exact.individuals());
   if (!options.no_exact) {
-    dists =
-        summary::exact_distributions(data.abund, exact_sizes(options, columns, exact.individuals()), progress, threads);
+    dists = summary::exact_distributions(data.abund, column_sizes(columns), progress, threads);
   }
   if (!options.pmf_file.empty()) {
     write_output(options.pmf_file, "pmf", out,
                  [&](std::ostream& file) { summary::write_pmf_table(file, columns, *dists); });
   }
   const std::vector<summary::CurvePoint> curve =
-      dists ? summary::null_curve(*dists) : std::vector<summary::CurvePoint>{};
+      dists ? summary::null_curve(data.abund, *dists, curve_at, threads) : std::vector<summary::CurvePoint>{};
   if (!options.curve_file.empty()) {
     write_output(options.curve_file, "curve", out,
                  [&](std::ostream& file) { summary::write_curve_table(file, curve); });

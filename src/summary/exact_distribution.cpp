@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "summary/present_species.h"
 #include "summary/richness_pass.h"
+#include "summary/size_threads.h"
 #include "summary/tilted_distribution.h"
 
 namespace richnull::summary {
@@ -35,9 +33,13 @@ double pass_seconds(double species, double individuals, double largest) {
   return 0.25 * std::pow(species / 225.0, 1.4) * std::pow(individuals / 21495.0, 1.55) * reach;
 }
 
-// Each tilted size grows with its uncertain species times the window of richness its
-// recursion keeps, about 32 standard deviations of R wide.
-constexpr double tilted_seconds_per_step = 7e-7;
+// Each tilted size grows with the window of richness its recursion keeps, about 32
+// standard deviations of R wide, times the states a run of equally abundant species
+// touches in it (a single species two, a run of c at most c + 1), plus a share per state
+// of the window for the saddle points and bounds of its ranges.
+constexpr double tilted_seconds_per_step = 3.5e-8;
+constexpr double tilted_seconds_per_state = 1e-4;
+constexpr double tilted_seconds_per_size = 1e-3;
 double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
   std::vector<std::int64_t> sorted;
   double individuals = 0.0;
@@ -56,21 +58,26 @@ double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<
     }
   }
   const double log_certain = std::log(1e-312) - std::log(std::max<double>(static_cast<double>(sorted.size()), 1.0));
-  double steps = 0.0;
+  double seconds = 0.0;
   for (const std::int64_t m : sizes) {
     if (m <= 0 || static_cast<double>(m) >= individuals) continue;
     const double log_miss = std::log1p(-static_cast<double>(m) / individuals);
     double uncertain = 0.0;
     double variance = 0.0;
+    std::size_t uncertain_runs = 0;
     for (const auto& [a, count] : runs) {
       if (a * log_miss < log_certain) break;
       const double present = -std::expm1(a * log_miss);
       uncertain += count;
       variance += count * present * (1.0 - present);
+      ++uncertain_runs;
     }
-    steps += uncertain * std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+    const double window = std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
+    double touched = 0.0;
+    for (std::size_t j = 0; j < uncertain_runs; ++j) touched += std::min(runs[j].second + 1.0, window);
+    seconds += tilted_seconds_per_step * window * touched + tilted_seconds_per_state * window + tilted_seconds_per_size;
   }
-  return tilted_seconds_per_step * steps;
+  return seconds;
 }
 
 // The distinct sizes, ascending.
@@ -117,6 +124,11 @@ ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<s
   const double tilted = tilted_seconds(abund, wanted);
   if (individuals <= static_cast<double>(max_pass_individuals) && pass <= tilted) return {true, pass};
   return {false, tilted};
+}
+
+double curve_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
+  constexpr double ranges_per_size = 6.0;
+  return tilted_seconds(abund, distinct(sizes)) / ranges_per_size;
 }
 
 const SupportPmf& RichnessDistributions::pmf(std::int64_t size) const {
@@ -171,34 +183,14 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   result.sizes = distinct(sizes);
   check_subset_sizes(result.sizes, present.individuals);
   result.pmfs.resize(result.sizes.size());
-  // The largest sizes first, which tend to cost the most, each taken by the next free
-  // thread; every size's values are its own, whoever computes them.
-  std::atomic<std::size_t> next{0};
+  // The largest sizes first, which tend to cost the most; every size's values are its
+  // own, whoever computes them.
   std::atomic<std::int64_t> done{0};
-  std::exception_ptr failure;
-  std::mutex failure_lock;
-  // A failure, or a progress callback that throws to stop the work, ends every thread at
-  // its next size; the first exception is rethrown once all have joined.
-  const auto work = [&](bool reporting) {
-    for (std::size_t i = next++; i < result.sizes.size(); i = next++) {
-      const std::size_t slot = result.sizes.size() - 1 - i;
-      try {
-        result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
-        ++done;
-        if (reporting && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
-      } catch (...) {
-        const std::lock_guard<std::mutex> hold(failure_lock);
-        if (!failure) failure = std::current_exception();
-        next = result.sizes.size();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  const auto count = static_cast<std::size_t>(std::max(threads, 1));
-  for (std::size_t t = 1; t < std::min(count, result.sizes.size()); ++t) helpers.emplace_back(work, false);
-  work(true);
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  share_out(result.sizes.size(), threads, [&](std::size_t slot, bool caller) {
+    result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
+    ++done;
+    if (caller && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
+  });
   redo_loose_sizes_by_pass(abund, result);
   return result;
 }

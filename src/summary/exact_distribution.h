@@ -58,6 +58,9 @@ struct ExactCost {
   double seconds = 0.0;
 };
 ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes);
+// Likewise for the middles alone of the distributions of sizes (tilted_centre()), as the
+// curve takes them: the one range of a size's several.
+double curve_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes);
 
 // The distributions for every size: by the pass where exact_cost() says it is the
 // cheaper, exact up to double rounding; otherwise by tilted_distribution() for each size,

@@ -33,6 +33,13 @@ struct CurvePoint {
 // The curve at every size of dists, ascending.
 std::vector<CurvePoint> null_curve(const RichnessDistributions& dists);
 
+// The curve at every size of sizes (ascending): from dists where it holds the size;
+// elsewhere from the middle of the distribution alone (tilted_centre), a fraction of its
+// cost, where that settles the quantiles beyond the values' error bound, else from the
+// whole distribution. On up to threads threads, the same for any number of them.
+std::vector<CurvePoint> null_curve(const std::vector<std::int64_t>& abund, const RichnessDistributions& dists,
+                                   const std::vector<std::int64_t>& sizes, int threads);
+
 // The curve as a tab-separated table with a header: size, mean, sd, q025, median, q975,
 // with six digits after the point for mean and sd.
 void write_curve_table(std::ostream& out, const std::vector<CurvePoint>& curve);

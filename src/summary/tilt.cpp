@@ -38,13 +38,23 @@ double Tilt::conditional_sd_t() const {
 RunTilt run_tilt(std::int64_t abundance, double log1m_p, double u) {
   RunTilt run;
   run.log_alpha = static_cast<double>(abundance) * log1m_p;
-  run.alpha = std::exp(run.log_alpha);
-  run.beta = -std::expm1(run.log_alpha);
+  // One exponential for both: near 1, alpha from expm1; below 1/2, beta from alpha.
+  if (run.log_alpha > -0.7) {
+    const double em = std::expm1(run.log_alpha);
+    run.alpha = 1.0 + em;
+    run.beta = -em;
+  } else {
+    run.alpha = std::exp(run.log_alpha);
+    run.beta = 1.0 - run.alpha;
+  }
   run.log_beta = std::log(run.beta);
   const double z = u + run.log_beta - run.log_alpha;  // the log odds of presence
-  run.present = 1.0 / (1.0 + std::exp(-z));
-  run.log_present = -softplus(-z);
-  run.log_absent = -softplus(z);
+  // log(1 + exp(-|z|)) serves both chances.
+  const double small = std::exp(-std::fabs(z));
+  const double log_share = std::log1p(small);
+  run.present = z >= 0.0 ? 1.0 / (1.0 + small) : small / (1.0 + small);
+  run.log_present = -(std::max(-z, 0.0) + log_share);
+  run.log_absent = -(std::max(z, 0.0) + log_share);
   return run;
 }
 

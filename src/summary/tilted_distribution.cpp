@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "summary/present_species.h"
 #include "summary/richness_support.h"
@@ -110,6 +111,13 @@ class RangeSearch {
     best_.merge(middle);
     taken_.push_back(centre);
     for (const double direction : {1.0, -1.0}) walk(centre, direction, middle.log_estimate);
+  }
+
+  // The range at the tilt without any in richness alone.
+  void take_centre(double log_odds0) {
+    const Tilt centre = tilt_at(species_, 0.0, log_odds0);
+    best_.merge(ranges_.range(centre));
+    taken_.push_back(centre);
   }
 
   // Any value above the floor whose bound is still too wide, or that no range gave next
@@ -219,32 +227,111 @@ SupportPmf normalised(const BestValues& best, std::int64_t certain_species, doub
   return result;
 }
 
+
+// What every size shares before its ranges: the species in ascending abundance, the
+// support, and those taken as present for certain.
+struct SizeSetup {
+  std::int64_t total = 0;
+  RichnessSupport support;
+  UncertainSpecies species;
+  double certain_error = 0.0;
+  std::int64_t lowest = 0;   // of the uncertain species' richness
+  std::int64_t highest = 0;
+  bool settled = false;      // one richness only: settled_pmf
+  SupportPmf settled_pmf;
+};
+
+SizeSetup size_setup(const std::vector<std::int64_t>& abund, std::int64_t size) {
+  PresentSpecies present = present_species(abund);
+  SizeSetup setup;
+  setup.total = present.individuals;
+  check_subset_sizes({size}, setup.total);
+  std::vector<std::int64_t>& sorted = present.abundances;
+  std::sort(sorted.begin(), sorted.end());
+  setup.support = RichnessSupports(sorted).of(size);
+  if (size == 0 || size == setup.total || setup.support.fewest == setup.support.most) {
+    setup.settled = true;
+    setup.settled_pmf = {size == 0 ? 0 : setup.support.most, {1.0}};
+    return setup;
+  }
+  double certain_miss = 0.0;
+  setup.species = uncertain_species(sorted, setup.total, size, certain_miss);
+  // Below 1e-300 a probability is not bounded relatively: the species taken as present
+  // add at most certain_miss to any probability.
+  setup.certain_error = certain_miss / 1e-300;
+  const UncertainSpecies& species = setup.species;
+  setup.lowest = std::max<std::int64_t>(setup.support.fewest - species.certain_species, 0);
+  setup.highest = std::min(setup.support.most - species.certain_species, species.species);
+  if (species.species == 0 || setup.lowest >= setup.highest) {
+    setup.settled = true;
+    setup.settled_pmf = {species.certain_species + setup.lowest, {1.0}, setup.certain_error};
+  }
+  return setup;
+}
+
+// Stirling's remainder, log n! - (n log n - n + log(2 pi n) / 2), for n >= 1: from the
+// log-gamma function for small n, and for larger n from its series, whose next term is
+// below 1e-14 there.
+double stirling_remainder(double n) {
+  if (n < 16.0) return std::lgamma(n + 1.0) - (n * std::log(n) - n + 0.5 * std::log(2.0 * std::numbers::pi * n));
+  const double r = 1.0 / n;
+  const double r2 = r * r;
+  return r * (1.0 / 12.0 - r2 * (1.0 / 360.0 - r2 * (1.0 / 1260.0 - r2 / 1680.0)));
+}
+
+// log P(T = size) for T binomial over total with chance size / total, in which the parts
+// that grow with the numbers cancel exactly.
+double log_chance_of_mean(std::int64_t total, std::int64_t size) {
+  const auto n = static_cast<double>(total);
+  const auto m = static_cast<double>(size);
+  return -0.5 * std::log(2.0 * std::numbers::pi * m * (n - m) / n) + stirling_remainder(n) - stirling_remainder(m) -
+         stirling_remainder(n - m);
+}
+
 }  // namespace
 
 SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size) {
-  PresentSpecies present = present_species(abund);
-  const std::int64_t total = present.individuals;
-  check_subset_sizes({size}, total);
-  std::vector<std::int64_t>& sorted = present.abundances;
-  std::sort(sorted.begin(), sorted.end());
-  const RichnessSupport support = RichnessSupports(sorted).of(size);
-  if (size == 0 || size == total || support.fewest == support.most) {
-    return {size == 0 ? 0 : support.most, {1.0}};
-  }
-  double certain_miss = 0.0;
-  const UncertainSpecies species = uncertain_species(sorted, total, size, certain_miss);
-  // Below 1e-300 a probability is not bounded relatively: the species taken as present
-  // add at most certain_miss to any probability.
-  const double certain_error = certain_miss / 1e-300;
-  const std::int64_t lowest = std::max<std::int64_t>(support.fewest - species.certain_species, 0);
-  const std::int64_t highest = std::min(support.most - species.certain_species, species.species);
-  if (species.species == 0 || lowest >= highest) return {species.certain_species + lowest, {1.0}, certain_error};
-
-  RangeSearch search(species, total, size, lowest, highest);
+  const SizeSetup setup = size_setup(abund, size);
+  if (setup.settled) return setup.settled_pmf;
+  RangeSearch search(setup.species, setup.total, size, setup.lowest, setup.highest);
   const auto m = static_cast<double>(size);
-  search.walk_outwards(std::log(m) - std::log(static_cast<double>(total - size)));
+  search.walk_outwards(std::log(m) - std::log(static_cast<double>(setup.total - size)));
   search.narrow_wide_bounds();
-  return normalised(search.best(), species.certain_species, certain_error);
+  return normalised(search.best(), setup.species.certain_species, setup.certain_error);
+}
+
+CentreValues tilted_centre(const std::vector<std::int64_t>& abund, std::int64_t size) {
+  const SizeSetup setup = size_setup(abund, size);
+  if (setup.settled) return {setup.settled_pmf.first, setup.settled_pmf.values, 0.0};
+  RangeSearch search(setup.species, setup.total, size, setup.lowest, setup.highest);
+  const auto m = static_cast<double>(size);
+  search.take_centre(std::log(m) - std::log(static_cast<double>(setup.total - size)));
+  // The values around the mode that have a bound, as chances: the ranges' common
+  // constant is the chance of the size under the tilt at p = size / total, whose series
+  // and rounding add a part in 10^13.
+  const BestValues& best = search.best();
+  const double log_constant = log_chance_of_mean(setup.total, size);
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < best.log_value.size(); ++i) {
+    if (best.log_value[i] > best.log_value[peak]) peak = i;
+  }
+  CentreValues result;
+  result.first = setup.species.certain_species + best.first + static_cast<std::int64_t>(peak);
+  result.absolute_error = 1.0;
+  const auto bounded = [&](std::size_t i) { return best.error[i] < 0.5; };
+  if (!bounded(peak)) return result;
+  std::size_t first = peak;
+  std::size_t last = peak;
+  while (first > 0 && bounded(first - 1)) --first;
+  while (last + 1 < best.log_value.size() && bounded(last + 1)) ++last;
+  result.first = setup.species.certain_species + best.first + static_cast<std::int64_t>(first);
+  result.absolute_error = 0.0;
+  for (std::size_t i = first; i <= last; ++i) {
+    const double value = std::exp(best.log_value[i] - log_constant);
+    result.values.push_back(value);
+    result.absolute_error += (best.error[i] + 1e-13) * value + setup.certain_error * 1e-300;
+  }
+  return result;
 }
 
 }  // namespace richnull::summary

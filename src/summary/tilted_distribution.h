@@ -27,4 +27,16 @@ namespace richnull::summary {
 // of the recursion, times the nodes (a few dozen per range), independently of the size.
 SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size);
 
+// The middle of the same distribution at a fraction of its cost: the values of the one
+// range served by the tilt at the mean richness, as chances P(R = first + i | size), over
+// the span where each has a bound, and a bound on the sum of their absolute errors. They
+// are not scaled: the chance outside their span is 1 less their sum, within that bound.
+// For what needs only the middle, such as quantiles.
+struct CentreValues {
+  std::int64_t first = 0;
+  std::vector<double> values;
+  double absolute_error = 0.0;
+};
+CentreValues tilted_centre(const std::vector<std::int64_t>& abund, std::int64_t size);
+
 }  // namespace richnull::summary

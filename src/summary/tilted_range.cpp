@@ -41,6 +41,31 @@ double log_modulus_at(double p, double theta) {
   return 0.5 * std::log1p(-4.0 * p * (1.0 - p) * half_sine * half_sine);
 }
 
+// The largest arg(1 - p + p e^{i theta}) for theta in [near, far] within [0, pi]: it
+// rises from 0 and, for p below 1/2, falls back to 0 after its peak at
+// cos(theta) = -p / (1 - p).
+double left_out_phase(double p, double near, double far) {
+  const auto phase = [p](double theta) { return std::atan2(p * std::sin(theta), 1.0 - p + p * std::cos(theta)); };
+  double most = std::max(phase(near), phase(far));
+  if (p < 0.5) {
+    const double peak = std::acos(-p / (1.0 - p));
+    if (peak > near && peak < far) most = std::max(most, phase(peak));
+  }
+  return most;
+}
+
+// A bound on |(z^a e^{i a phase} - alpha) / beta|, at most 1, for z^a between e^log_far
+// and e^log_near and a phase of at most phase: |w - alpha|^2 is (|w| - alpha)^2 plus
+// 2 alpha |w| (1 - cos(arg w)). A part in 10^12 covers the rounding.
+double block_majorant(const RunTilt& run, double a, double log_near, double log_far, double phase) {
+  const double near = std::exp(a * log_near);
+  const double far = std::exp(a * log_far);
+  const double radial = std::max(std::fabs(near - run.alpha), std::fabs(far - run.alpha));
+  const double turn = a * phase >= std::numbers::pi ? 2.0 : 1.0 - std::cos(a * phase);
+  const double bound = std::sqrt(radial * radial + 2.0 * run.alpha * near * turn) / run.beta;
+  return std::min(1.0, bound * (1.0 + 1e-12));
+}
+
 // The phase of (1 - p + p e^{i theta})^C e^{-i m theta} and a bound on its rounding.
 // With p' the smaller of p and 1 - p (exact for p above 1/2), it is
 // s C psi(theta) + D theta, where psi(theta) = arg(1 - p' + p' e^{i theta}) - p' theta
@@ -222,7 +247,8 @@ TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) cons
       present_im[j] = s.present[j] * drawn.im;
       node_rounding += static_cast<double>(species_.count[j]) * 4.0 * unit_roundoff * a * std::fabs(phase);
     }
-    recursion.complex(s.absent, present_re, present_im, species_.count);
+    recursion.complex(s.absent, present_re, present_im);
+    node_rounding += recursion.run_rounding();
     // The certain species' factor and e^{-i size theta}: their phases are large and their
     // difference small (certain_factor_phase).
     const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, size_, s.p, theta);
@@ -231,8 +257,8 @@ TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) cons
         certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
     const bool single = k == 0 || (k == s.nodes / 2 && s.nodes % 2 == 0);
     const double weight = (single ? 1.0 : 2.0) / static_cast<double>(s.nodes);
-    const std::vector<double>& re = recursion.result_re();
-    const std::vector<double>& im = recursion.result_im();
+    const double* re = recursion.result_re();
+    const double* im = recursion.result_im();
     for (std::size_t i = 0; i < s.width; ++i) {
       const std::size_t r = at(s.first) + i;
       result.sum[i] += weight * (factor.re * re[r] - factor.im * im[r]);
@@ -243,33 +269,60 @@ TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) cons
       continue;
     }
     for (std::size_t j = 0; j < runs; ++j) modulus[j] = std::hypot(present_re[j], present_im[j]);
-    const std::vector<double>& moduli = recursion.real(s.absent, modulus, species_.count);
+    const double* moduli = recursion.real(s.absent, modulus);
     const double factor_modulus = std::hypot(factor.re, factor.im);
-    for (std::size_t i = 0; i < s.width; ++i) result.rounding[i] += share * factor_modulus * moduli[at(s.first) + i];
+    for (std::size_t i = 0; i < s.width; ++i) {
+      result.rounding[i] += share * factor_modulus * (moduli[at(s.first) + i] + recursion.negligible_total());
+    }
   }
   return result;
 }
 
-// The nodes left out: on them |1 - p + p e^{i theta}| is at most its value at the first
-// of them, and each factor's present term at most its value there plus alpha.
+// The nodes left out, by their distance from node 0 (min(k, nodes - k)), in blocks of
+// doubling length. Over a block, |1 - p + p e^{i theta}| = z lies between its values at
+// the block's ends (it falls as |theta| grows to pi), and its phase below its largest
+// there (left_out_phase); a species' present term is (z^a e^{i a phase} - alpha) / beta,
+// whose modulus those bound (block_majorant). The majorants' recursion times the block's
+// nodes bounds the block. Once a block adds a thousandth of what came before, one more
+// block takes every node left.
 std::vector<double> TiltedRanges::left_out_bound(Setup& s) const {
-  const std::int64_t skipped = s.nodes - 2 * s.used - 1;
   std::vector<double> left_out(s.width, 0.0);
-  if (skipped <= 0) return left_out;
-  const double log_modulus = log_modulus_at(s.p, s.spacing * static_cast<double>(s.used + 1));
-  std::vector<double> majorant(s.run.size());
-  for (std::size_t j = 0; j < s.run.size(); ++j) {
-    const auto a = static_cast<double>(species_.abundance[j]);
-    majorant[j] = s.present[j] * std::min(1.0, (std::exp(a * log_modulus) + s.run[j].alpha) / s.run[j].beta);
-  }
-  PresenceRecursion& recursion = *s.recursion;
-  const std::vector<double>& values = recursion.real(s.absent, majorant, species_.count);
+  const std::int64_t farthest = s.nodes / 2;
+  if (s.used >= farthest) return left_out;
   const auto certain = static_cast<double>(species_.certain_individuals);
-  const double scale = std::exp(certain * log_modulus) * static_cast<double>(skipped) / static_cast<double>(s.nodes);
-  for (std::size_t i = 0; i < s.width; ++i) {
-    const double v = values[at(s.first) + i];
-    // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
-    left_out[i] = v > 0.0 ? scale * v : infinity;
+  const auto nodes_at = [&](std::int64_t from, std::int64_t to) {
+    // Two nodes at every distance below half the nodes, one at half of an even number.
+    const std::int64_t both = std::min(to, (s.nodes - 1) / 2) - from + 1;
+    return 2 * std::max<std::int64_t>(both, 0) + (s.nodes % 2 == 0 && to == farthest ? 1 : 0);
+  };
+  std::vector<double> majorant(s.run.size());
+  PresenceRecursion& recursion = *s.recursion;
+  std::int64_t from = s.used + 1;
+  bool last_block = false;
+  for (std::int64_t length = 1; from <= farthest; length *= 2) {
+    const std::int64_t to = last_block ? farthest : std::min(farthest, from + length - 1);
+    const double near = s.spacing * static_cast<double>(from);
+    const double far = s.spacing * static_cast<double>(to);
+    const double log_near = log_modulus_at(s.p, near);
+    const double log_far = log_modulus_at(s.p, far);
+    const double phase = left_out_phase(s.p, near, far);
+    for (std::size_t j = 0; j < s.run.size(); ++j) {
+      majorant[j] = s.present[j] * block_majorant(s.run[j], static_cast<double>(species_.abundance[j]), log_near,
+                                                  log_far, phase);
+    }
+    const double* values = recursion.real(s.absent, majorant);
+    const double scale = std::exp(certain * log_near) / static_cast<double>(s.nodes);
+    const auto count = static_cast<double>(nodes_at(from, to));
+    bool small = true;
+    for (std::size_t i = 0; i < s.width; ++i) {
+      const double v = values[at(s.first) + i];
+      // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+      const double block = v > 0.0 ? count * scale * (v + recursion.negligible_total()) : infinity;
+      small = small && block <= 1e-3 * left_out[i];
+      left_out[i] += block;
+    }
+    last_block = small;
+    from = to + 1;
   }
   return left_out;
 }
@@ -317,12 +370,13 @@ std::vector<double> TiltedRanges::aliasing_bound(Setup& s) const {
       }
       log_scale.add(certain * std::log1p(s.p * (rho - 1.0)));
       log_scale.add(-limit * sign * chernoff);
-      const std::vector<double>& values = recursion.real(stay, come, species_.count);
+      const double* values = recursion.real(stay, come);
       for (std::size_t i = 0; i < s.width; ++i) {
         const double v = values[at(s.first) + i];
         const double r = static_cast<double>(s.first) + static_cast<double>(i);
         // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
-        if (v > 0.0) best[i] = std::min(best[i], std::exp(log_scale.value() + std::log(v) - shift * r));
+        const double bound = v + recursion.negligible_total();
+        if (v > 0.0) best[i] = std::min(best[i], std::exp(log_scale.value() + std::log(bound) - shift * r));
       }
     }
     for (std::size_t i = 0; i < s.width; ++i) aliased[i] += best[i];
@@ -333,7 +387,7 @@ std::vector<double> TiltedRanges::aliasing_bound(Setup& s) const {
 RangeValues TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
   Setup s = setup(tilt, more_nodes);
   // Over the windows where s stays, now that it will not move.
-  s.recursion.emplace(s.trimmed.windows);
+  s.recursion.emplace(s.trimmed.windows, species_.count);
   const NodeSums sums = node_sums(s, more_nodes);
   const std::vector<double> left_out = left_out_bound(s);
   const std::vector<double> aliased = aliasing_bound(s);
@@ -353,7 +407,8 @@ RangeValues TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
     // A majorant that underflowed to 0 bounds nothing.
     const double majorant = s.trimmed.values[i] > 0.0 ? s.trimmed.values[i] : infinity;
     const double error =
-        aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] + s.trimmed.dropped;
+        aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] + s.trimmed.dropped +
+        s.recursion->negligible_total();
     const double value = sums.sum[i];
     if (value > 0.0 && error < 0.5 * value) {
       result.log_value[i] = std::log(value) + log_common - tilt.u * r;

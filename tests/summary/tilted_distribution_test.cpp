@@ -12,6 +12,7 @@
 
 #include "summary/exact_distribution.h"
 #include "summary/exact_statistics.h"
+#include "summary/exact_tables.h"
 #include "summary/expected_richness.h"
 #include "summary/normal_quantile.h"
 #include "support/pmf_values.h"
@@ -187,6 +188,73 @@ TEST(ExactDistributions, AreTheSameForAnyNumberOfThreads) {
       EXPECT_EQ(many.pmfs[i].first, one.pmfs[i].first) << threads << " threads, size " << one.sizes[i];
       EXPECT_EQ(many.pmfs[i].values, one.pmfs[i].values) << threads << " threads, size " << one.sizes[i];
       EXPECT_EQ(many.pmfs[i].error_bound, one.pmfs[i].error_bound) << threads << " threads";
+    }
+  }
+}
+
+// The middle of a distribution alone: chances (not scaled) within their absolute bound of
+// the whole distribution's, summing to 1 less what lies outside them, which is little, and
+// holding the quantiles from 0.001 to 0.999.
+TEST(TiltedCentre, GivesTheMiddleOfTheDistributionAsChances) {
+  const Community communities[] = {
+      {"forest_like", log_normal(60, 30.0, 1.5)},
+      {"many_rare", log_normal(2000, 3.0, 1.2)},
+      {"deep", log_normal(300, 20000.0, 2.0)},
+  };
+  for (const Community& community : communities) {
+    const std::int64_t total = total_of(community.abund);
+    for (const std::int64_t n : {total / 100, total / 3, total - total / 20}) {
+      const std::string where = std::string(community.name) + ", size " + std::to_string(n);
+      const CentreValues centre = tilted_centre(community.abund, n);
+      const SupportPmf whole = tilted_distribution(community.abund, n);
+      ASSERT_FALSE(centre.values.empty()) << where;
+      double sum = 0.0;
+      double difference = 0.0;
+      for (std::size_t i = 0; i < centre.values.size(); ++i) {
+        const double exact = whole.at(centre.first + static_cast<std::int64_t>(i));
+        difference += std::fabs(centre.values[i] - exact);
+        sum += centre.values[i];
+      }
+      EXPECT_LE(difference, centre.absolute_error + 2.0 * whole.error_bound) << where;
+      EXPECT_LT(centre.absolute_error, promised_error) << where;
+      EXPECT_LE(sum, 1.0 + centre.absolute_error) << where;
+      EXPECT_GT(sum, 1.0 - promised_error) << where;
+      EXPECT_LE(centre.first, richness_quantile(whole, 0.001)) << where;
+      EXPECT_GE(centre.first + static_cast<std::int64_t>(centre.values.size()) - 1, richness_quantile(whole, 0.999))
+          << where;
+    }
+  }
+}
+
+// The curve from the middles of the distributions gives the quantiles of the whole ones,
+// and their moments within the bound, whatever the threads; at the columns' sizes it is
+// theirs.
+TEST(NullCurve, FromTheMiddlesIsTheCurveOfTheWholeDistributions) {
+  const Community communities[] = {
+      {"small, by the pass", log_normal(60, 30.0, 1.5)},
+      {"large, tilted", log_normal(400, 500.0, 2.0)},
+  };
+  for (const Community& community : communities) {
+    const std::int64_t total = total_of(community.abund);
+    std::vector<std::int64_t> sizes;
+    for (std::int64_t i = 0; i <= 30; ++i) sizes.push_back(total * i / 30);
+    const std::vector<std::int64_t> columns{sizes[3], sizes[17]};
+    const RichnessDistributions at_columns = exact_distributions(community.abund, columns);
+    const RichnessDistributions whole = exact_distributions(community.abund, sizes);
+    const std::vector<CurvePoint> expected = null_curve(whole);
+    for (const int threads : {1, 3}) {
+      const std::vector<CurvePoint> curve = null_curve(community.abund, at_columns, sizes, threads);
+      ASSERT_EQ(curve.size(), expected.size());
+      for (std::size_t i = 0; i < curve.size(); ++i) {
+        const std::string where = std::string(community.name) + ", size " + std::to_string(sizes[i]) + ", " +
+                                  std::to_string(threads) + " threads";
+        EXPECT_EQ(curve[i].size, sizes[i]) << where;
+        EXPECT_EQ(curve[i].q025, expected[i].q025) << where;
+        EXPECT_EQ(curve[i].median, expected[i].median) << where;
+        EXPECT_EQ(curve[i].q975, expected[i].q975) << where;
+        EXPECT_NEAR(curve[i].mean, expected[i].mean, 1e-6 * std::max(expected[i].mean, 1.0)) << where;
+        EXPECT_NEAR(curve[i].sd, expected[i].sd, 1e-6 * std::max(expected[i].mean, 1.0)) << where;
+      }
     }
   }
 }
