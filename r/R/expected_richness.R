@@ -9,12 +9,13 @@ expected_richness <- function(comm, size = NULL) {
   result
 }
 
-exact_distribution <- function(comm, sizes = NULL) {
+exact_distribution <- function(comm, sizes = NULL, threads = NULL) {
   call <- sys.call()
   table <- community_of(comm, NULL, call)
   margins <- table_margins(table$counts, rep(NA_integer_, length(table$sites)), character())
   sizes <- checked_sizes(sizes, "sizes", table, margins, call)
-  pmfs <- engine_call(exact_pmfs(margins$abund, as.double(sizes)), call)
+  threads <- thread_count(threads, call)
+  pmfs <- engine_call(exact_pmfs(margins$abund, as.double(sizes), threads), call)
   richness <- seq_len(nrow(pmfs)) - 1L
   result <- data.frame(size = rep(as.double(sizes), each = nrow(pmfs)), richness = rep(richness, length(sizes)),
                        probability = as.vector(pmfs))

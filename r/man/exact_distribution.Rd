@@ -7,13 +7,15 @@ community table, for subsets of the given sizes: the distribution that random pl
 gives a site or group of that size, without any placement.
 }
 \usage{
-exact_distribution(comm, sizes = NULL)
+exact_distribution(comm, sizes = NULL, threads = NULL)
 }
 \arguments{
   \item{comm}{the community table, in any of the forms \code{\link{null_richness}} takes;
     only the species' totals matter. It may hold at most 2147483647 individuals.}
   \item{sizes}{whole numbers of individuals, from 0 to the total in \code{comm}; by
     default the number of individuals of each site.}
+  \item{threads}{threads over which the sizes are shared out when they are computed one by
+    one; by default one per core. The probabilities do not depend on it.}
 }
 \details{
 The distribution comes from one pass over the species, the most abundant first, that

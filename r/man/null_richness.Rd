@@ -40,8 +40,8 @@ null_richness(comm, groups = NULL, iterations = 10000, seed = NULL,
     with a uniformly random subset of the individuals of its size, for tables of any
     size; \code{"classic"}: richnull's own placement and generator, on one thread, within
     richnull's limits (700 sites, 6000 species, 8333333 individuals).}
-  \item{threads}{threads for the fast method; by default one per core. The results do
-    not depend on it.}
+  \item{threads}{threads for the fast method and, in \code{summary}, for the exact
+    distribution's sizes; by default one per core. The results do not depend on it.}
   \item{x, object}{a result of \code{null_richness}.}
   \item{rows}{the number of iterations \code{print} shows.}
   \item{exact}{whether the summary has the columns of the exact distribution; see

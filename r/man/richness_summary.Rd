@@ -19,7 +19,8 @@ richness_summary(comm, groups = NULL, iterations = 10000, seed = NULL, exact = T
   \item{exact}{whether to add the columns of the exact null distribution. It takes at
     most 2147483647 individuals; a larger table needs \code{exact = FALSE}.}
   \item{\dots}{for \code{richness_summary}, further arguments to
-    \code{\link{null_richness}}: \code{method} and \code{threads}; for \code{print}, to
+    \code{\link{null_richness}}: \code{method} and \code{threads}, which the exact
+    distribution shares its sizes over too; for \code{print}, to
     \code{\link{print.data.frame}}; for \code{plot}, to the first panel's
     \code{\link{plot.default}}.}
   \item{x}{a result of \code{richness_summary}.}

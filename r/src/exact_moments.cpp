@@ -27,10 +27,10 @@ Rcpp::List exact_moments(std::vector<double> abund, std::vector<double> sizes, i
 // The probabilities of richness 0 to the species with individuals, one column per size of
 // sizes, in their order.
 // [[Rcpp::export]]
-Rcpp::NumericMatrix exact_pmfs(std::vector<double> abund, std::vector<double> sizes) {
+Rcpp::NumericMatrix exact_pmfs(std::vector<double> abund, std::vector<double> sizes, int threads) {
   const std::vector<std::int64_t> whole = richnull::r::whole_numbers(sizes);
   const richnull::summary::RichnessDistributions dists =
-      richnull::r::exact_pass(richnull::r::whole_numbers(abund), whole);
+      richnull::r::exact_pass(richnull::r::whole_numbers(abund), whole, threads);
   Rcpp::NumericMatrix pmfs(dists.species + 1, static_cast<int>(whole.size()));
   for (std::size_t i = 0; i < whole.size(); ++i) {
     const richnull::summary::SupportPmf& pmf = dists.pmf(whole[i]);

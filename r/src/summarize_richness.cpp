@@ -71,7 +71,7 @@ Rcpp::List summarize_richness(Rcpp::IntegerMatrix null, std::vector<std::string>
       Rcpp::Named("p_upper_se") = column_of(lines, [&](const Line& l) { return share_se(l.fit->shares.upper); }));
   if (!exact) return result;
 
-  summary::add_exact_fits(lines, r::exact_pass(abundances, column_sizes(columns)));
+  summary::add_exact_fits(lines, r::exact_pass(abundances, column_sizes(columns), threads));
   const auto quantiles = [](const Line& l) { return l.exact_fit->quantiles; };
   const auto tails = [](const Line& l) { return *l.exact_fit->tails; };
   result["q025_exact"] = column_of(lines, [&](const Line& l) { return static_cast<double>(quantiles(l).q025); });

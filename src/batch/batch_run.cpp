@@ -138,6 +138,16 @@ std::uint64_t write_summary_showing_progress(const BatchOptions& options, const 
   return rows;
 }
 
+// An observed file of SAMPLE_i columns only cannot be checked against a table whose
+// samples the data set holds in another order, as --write-data's observed file does.
+void note_unnamed_observed(const std::string& observed_file, const TableData& input, std::ostream& err) {
+  if (observed_file.empty() || input.results_order.empty()) return;
+  if (results_layout(observed_file) != ResultsLayout::plain) return;
+  err << "note: observed file \"" << observed_file << "\" is read in the table's order of the samples, the "
+      << "results' order; the observed file that --write-data writes follows its data file's order instead\n"
+      << std::flush;
+}
+
 // The run after the command line: data file or table, the plain data file it makes,
 // results file, placements, summary. The outputs are locked, in locks, once the input is
 // read, and signals caught from then on. Returns the exit status of a run that ends
@@ -151,12 +161,16 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
   if (given.results_file.empty() && !given.summary.exact_only) return status_ok;
   BatchOptions options = given;
   options.threads = usable_threads(given.threads, console, console.err);
-  const std::vector<RichnessColumn> columns = named_columns(data, input.sample_names, input.group_names);
+  // The results' columns: a table's samples in its order, then the groups.
+  const std::vector<RichnessColumn> columns =
+      in_sample_order(named_columns(data, input.sample_names, input.group_names), input.results_order);
   // Held, and locked, until the summary has read it back.
   ResultsOutput output(options.results_file);
   const SummaryOptions& summary = options.summary;
-  const std::vector<std::int32_t> observed = observed_richness(summary, data, columns, input.observed);
+  const std::vector<std::int32_t> observed =
+      observed_richness(summary, data, columns, in_sample_order(input.observed, input.results_order));
   if (!options.quiet) {
+    note_unnamed_observed(summary.observed_file, input, console.err);
     const std::string note = exact_cost_note(summary, data, columns, options.threads);
     if (!note.empty()) console.err << note << '\n' << std::flush;
   }
@@ -177,7 +191,8 @@ int run(const BatchOptions& given, const Seed& seed, const BatchConsole& console
       strategy = plan.strategy;
     }
     const RunRecord record = run_record(options, seed, strategy, memory_budget(options, console), digest);
-    if (const int signal = write_placements(options, seed, strategy, record, console, data, columns, output)) {
+    const PlacedColumns placed{data, columns, input.results_order};
+    if (const int signal = write_placements(options, seed, strategy, record, console, placed, output)) {
       console.err << not_written_line(locks->not_written()) << std::flush;
       return status_signal + signal;
     }

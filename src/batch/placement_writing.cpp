@@ -165,13 +165,16 @@ void report_stop(std::ostream& err, int signal, const BatchOptions& options, con
 }  // namespace
 
 int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
-                     const RunRecord& record, const BatchConsole& console, const DataSet& data,
-                     const std::vector<RichnessColumn>& columns, ResultsOutput& output) {
+                     const RunRecord& record, const BatchConsole& console, const PlacedColumns& placed,
+                     ResultsOutput& output) {
   using Problem = RunError::Problem;
+  const DataSet& data = placed.data;
+  const std::vector<RichnessColumn>& columns = placed.columns;
   const PartOptions& part = options.part;
   const sampling::IterationRange range = sampling::part_range(options.iterations, part.part, part.parts);
   RowFormat format;
   std::string header = results_header(options.results_file, data, columns, format);
+  format.sample_order = placed.sample_order;
   if (part.part != 1) header.clear();
   Continuation from = fresh_start(range, header);
   if (part.resume) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "batch/batch_run.h"
@@ -13,6 +15,14 @@
 
 namespace richnull::batch {
 
+// What the rows hold: the data set placed, the results file's columns, and the data
+// set's sample in each sample column (empty: the data set's order).
+struct PlacedColumns {
+  const DataSet& data;
+  const std::vector<RichnessColumn>& columns;
+  std::span<const std::int32_t> sample_order;
+};
+
 // The results file of the run or of its part: opened and emptied once the run is ready,
 // or continued with --resume; the rows written chunk by chunk, with the progress bar on a
 // terminal, until SIGINT or SIGTERM. The file's name tells its layout: a .csv or .tsv
@@ -23,7 +33,7 @@ namespace richnull::batch {
 // the run's record beside it, and a resumed one is continued only when the record it
 // has, if any, is this run's.
 int write_placements(const BatchOptions& options, const Seed& seed, std::optional<sampling::Strategy> strategy,
-                     const RunRecord& record, const BatchConsole& console, const DataSet& data,
-                     const std::vector<RichnessColumn>& columns, ResultsOutput& output);
+                     const RunRecord& record, const BatchConsole& console, const PlacedColumns& placed,
+                     ResultsOutput& output);
 
 }  // namespace richnull::batch

@@ -49,8 +49,9 @@ class Community {
   Community(const TableCells& cells, const SampleGrouping& grouping);
 
   std::int64_t columns() const { return static_cast<std::int64_t>(columns_.size()); }
-  // Name (the column's SAMPLE_i or GROUP_j in the data set's order, as richnull-batch
-  // numbers them), size and label (the caller's name) of each column, in the caller's order.
+  // Name (the column's SAMPLE_i or GROUP_j as richnull-batch numbers them: the samples in
+  // table order, the groups in the order of their names), size and label (the caller's
+  // name) of each column, in the caller's order.
   const std::vector<RichnessColumn>& column_info() const { return columns_; }
   // The species present in each column of the table itself.
   const std::vector<std::int32_t>& observed() const { return observed_; }

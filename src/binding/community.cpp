@@ -208,6 +208,8 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
     columns_[at(caller_column_[c])] = named[c];
     observed_[at(caller_column_[c])] = observed_in_order[c];
   }
+  // richnull-batch's results keep the table's order of the samples, and number them so.
+  for (std::size_t c = 0; c < order.size(); ++c) columns_[c].name = "SAMPLE_" + std::to_string(c + 1);
 }
 
 }  // namespace richnull::binding

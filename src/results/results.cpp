@@ -20,18 +20,25 @@ namespace {
 // The most characters one field can take: a 32-bit count with its sign, and the blank.
 constexpr std::size_t field_width = 12;
 
-// Appends every value followed by the separator. The string grows once to the widest the
-// fields could be, std::to_chars writes into it, and it is cut back to what was written.
-void append_fields(std::string& line, const std::vector<std::int32_t>& values, char separator) {
+// Appends count values, value(k) for k = 0 ... count - 1, each followed by the separator.
+// The string grows once to the widest the fields could be, std::to_chars writes into it,
+// and it is cut back to what was written.
+template <typename Value>
+void append_fields(std::string& line, std::size_t count, Value value, char separator) {
   const std::size_t start = line.size();
-  line.resize(start + values.size() * field_width);
+  line.resize(start + count * field_width);
   char* cursor = line.data() + start;
   char* const end = line.data() + line.size();
-  for (const std::int32_t value : values) {
-    cursor = std::to_chars(cursor, end, value).ptr;
+  for (std::size_t k = 0; k < count; ++k) {
+    cursor = std::to_chars(cursor, end, value(k)).ptr;
     *cursor++ = separator;
   }
   line.resize(static_cast<std::size_t>(cursor - line.data()));
+}
+
+void append_fields(std::string& line, const std::vector<std::int32_t>& values, char separator) {
+  append_fields(
+      line, values.size(), [&values](std::size_t k) { return values[k]; }, separator);
 }
 
 void append_names(std::string& line, std::string_view word, std::int32_t count) {
@@ -79,7 +86,14 @@ void format_header(std::string& line, std::int32_t actsites, std::int32_t groups
 }
 
 void format_row(std::string& line, const RichnessRow& row, RowFormat format) {
-  append_fields(line, row.siterich, format.separator);
+  if (format.sample_order.empty()) {
+    append_fields(line, row.siterich, format.separator);
+  } else {
+    const std::span<const std::int32_t> order = format.sample_order;
+    append_fields(
+        line, order.size(), [&](std::size_t k) { return row.siterich[static_cast<std::size_t>(order[k])]; },
+        format.separator);
+  }
   append_fields(line, row.grouprich, format.separator);
   end_line(line, row.siterich.size() + row.grouprich.size(), format);
 }

@@ -40,6 +40,29 @@ std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector
   return columns;
 }
 
+namespace {
+
+template <typename Column>
+std::vector<Column> reordered(const std::vector<Column>& columns, std::span<const std::int32_t> order) {
+  std::vector<Column> result = columns;
+  for (std::size_t k = 0; k < order.size(); ++k) result[k] = columns[static_cast<std::size_t>(order[k])];
+  return result;
+}
+
+}  // namespace
+
+std::vector<RichnessColumn> in_sample_order(const std::vector<RichnessColumn>& columns,
+                                            std::span<const std::int32_t> order) {
+  std::vector<RichnessColumn> result = reordered(columns, order);
+  for (std::size_t k = 0; k < order.size(); ++k) result[k].name = "SAMPLE_" + std::to_string(k + 1);
+  return result;
+}
+
+std::vector<std::int32_t> in_sample_order(const std::vector<std::int32_t>& values,
+                                          std::span<const std::int32_t> order) {
+  return values.empty() ? values : reordered(values, order);
+}
+
 std::vector<std::string> header_words(const std::vector<RichnessColumn>& columns, bool by_label) {
   std::vector<std::string> words;
   words.reserve(columns.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ std::vector<RichnessColumn> richness_columns(const DataSet& data);
 // order; empty names leave the columns unlabelled.
 std::vector<RichnessColumn> named_columns(const DataSet& data, const std::vector<std::string>& sample_names,
                                           const std::vector<std::string>& group_names);
+
+// The columns of a results file whose samples come in another order than the data set's
+// (a table's, whose groups need not be runs of samples): sample column k holds the data
+// set's sample order[k] and is called SAMPLE_{k+1}; the groups follow as they are. An
+// empty order leaves the columns as they are.
+std::vector<RichnessColumn> in_sample_order(const std::vector<RichnessColumn>& columns,
+                                            std::span<const std::int32_t> order);
+// One value per column (the samples', then the groups'), in the same order; none stay
+// none.
+std::vector<std::int32_t> in_sample_order(const std::vector<std::int32_t>& values, std::span<const std::int32_t> order);
 
 // The header words of the columns: their names in the user's files where they have them
 // and by_label is set (a .csv or .tsv results file), else SAMPLE_i and GROUP_j.

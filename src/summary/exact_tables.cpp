@@ -71,7 +71,6 @@ std::optional<CurvePoint> centre_point(std::int64_t size, const CentreValues& ce
 
 }  // namespace
 
-
 void write_pmf_table(std::ostream& out, const std::vector<RichnessColumn>& columns,
                      const RichnessDistributions& dists) {
   const bool with_names =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace richnull::summary {
@@ -44,79 +45,109 @@ struct KernelSpan {
   double rounding = 0.0;
 };
 
-KernelSpan binomial_kernel(std::int64_t c, std::int64_t k_lo, std::int64_t k_hi, const std::vector<long double>& log_choose,
-                           double a, double b_re, double b_im, double* re, double* im) {
-  KernelSpan span;
-  const double b_modulus = std::hypot(b_re, b_im);
-  if (k_lo > k_hi || (a <= 0.0 && b_modulus <= 0.0)) return span;
-  const double log_a = a > 0.0 ? std::log(a) : 0.0;
-  const double log_b = b_modulus > 0.0 ? std::log(b_modulus) : 0.0;
-  const double arg_b = b_modulus > 0.0 ? std::atan2(b_im, b_re) : 0.0;
-  const auto at_k = [&](std::int64_t k) {
-    const auto kd = static_cast<double>(k);
-    const auto rest = static_cast<double>(c - k);
-    const double log_modulus = static_cast<double>(log_choose[at(k)]) + rest * log_a + kd * log_b;
-    const double phase = kd * arg_b;
-    const double modulus = std::exp(log_modulus);
-    re[k] = modulus * std::cos(phase);
-    im[k] = modulus * std::sin(phase);
-    return 8.0 * unit_roundoff *
-           (std::fabs(static_cast<double>(log_choose[at(k)])) + std::fabs(rest * log_a) + std::fabs(kd * log_b) +
-            std::fabs(phase) + 1.0);
-  };
-  // Only one coefficient is not 0 where a or b is.
-  if (a <= 0.0 || b_modulus <= 0.0) {
-    const std::int64_t k = a <= 0.0 ? c : 0;
-    if (k < k_lo || k > k_hi) return span;
-    span.rounding = at_k(k);
-    if (std::fabs(re[k]) + std::fabs(im[k]) < PresenceRecursion::negligible) return span;
-    span.first = span.last = k;
+class KernelMaker {
+ public:
+  KernelMaker(std::int64_t c, const std::vector<long double>& log_choose, double a, double b_re, double b_im,
+              double* re, double* im)
+      : c_(c),
+        log_choose_(log_choose),
+        a_(a),
+        b_re_(b_re),
+        b_im_(b_im),
+        re_(re),
+        im_(im),
+        b_modulus_(std::hypot(b_re, b_im)),
+        log_a_(a > 0.0 ? std::log(a) : 0.0),
+        log_b_(b_modulus_ > 0.0 ? std::log(b_modulus_) : 0.0),
+        arg_b_(b_modulus_ > 0.0 ? std::atan2(b_im, b_re) : 0.0) {}
+
+  KernelSpan make(std::int64_t k_lo, std::int64_t k_hi) {
+    KernelSpan span;
+    if (k_lo > k_hi || (a_ <= 0.0 && b_modulus_ <= 0.0)) return span;
+    // Only one coefficient is not 0 where a or b is.
+    if (a_ <= 0.0 || b_modulus_ <= 0.0) {
+      const std::int64_t k = a_ <= 0.0 ? c_ : 0;
+      if (k < k_lo || k > k_hi) return span;
+      span.rounding = by_logs(k);
+      if (!negligible_at(k)) span.first = span.last = k;
+      return span;
+    }
+    // The moduli are unimodal in k, largest at the mode.
+    const auto mode =
+        std::clamp(static_cast<std::int64_t>(static_cast<double>(c_ + 1) * b_modulus_ / (a_ + b_modulus_)), k_lo, k_hi);
+    const double mode_rounding = by_logs(mode);
+    if (negligible_at(mode)) return span;
+    double steps = 0.0;
+    span.last = walk(mode, k_hi, 1, span.rounding, steps);
+    span.first = walk(mode, k_lo, -1, span.rounding, steps);
+    // Each step multiplies by a ratio made with a few roundings: at most 12 units per step.
+    span.rounding = std::max(span.rounding, mode_rounding + 12.0 * unit_roundoff * steps);
     return span;
   }
-  // The moduli are unimodal in k, largest at the mode.
-  const auto mode = std::clamp(static_cast<std::int64_t>(static_cast<double>(c + 1) * b_modulus / (a + b_modulus)),
-                               k_lo, k_hi);
-  const double ratio = b_modulus / a;
-  const bool steady = ratio > steady_ratio_low && ratio < steady_ratio_high;
-  const double mode_rounding = at_k(mode);
-  if (std::fabs(re[mode]) + std::fabs(im[mode]) < PresenceRecursion::negligible) return span;
-  span.first = span.last = mode;
-  const double up_re = b_re / a;
-  const double up_im = b_im / a;
-  const double down_re = a * b_re / (b_modulus * b_modulus);
-  const double down_im = -a * b_im / (b_modulus * b_modulus);
-  double steps = 0.0;
-  for (std::int64_t k = mode; k < k_hi; ++k) {
-    if (steady) {
-      const double factor = static_cast<double>(c - k) / static_cast<double>(k + 1);
-      const double step_re = up_re * factor;
-      const double step_im = up_im * factor;
-      re[k + 1] = re[k] * step_re - im[k] * step_im;
-      im[k + 1] = re[k] * step_im + im[k] * step_re;
-      steps = std::max(steps, static_cast<double>(k + 1 - mode));
-    } else {
-      span.rounding = std::max(span.rounding, at_k(k + 1));
-    }
-    if (std::fabs(re[k + 1]) + std::fabs(im[k + 1]) < PresenceRecursion::negligible) break;
-    span.last = k + 1;
+
+ private:
+  // g_k from its logarithm, and a bound on its relative rounding.
+  double by_logs(std::int64_t k) {
+    const auto kd = static_cast<double>(k);
+    const auto rest = static_cast<double>(c_ - k);
+    const auto log_choose = static_cast<double>(log_choose_[at(k)]);
+    const double log_modulus = log_choose + rest * log_a_ + kd * log_b_;
+    const double phase = kd * arg_b_;
+    const double modulus = std::exp(log_modulus);
+    re_[k] = modulus * std::cos(phase);
+    im_[k] = modulus * std::sin(phase);
+    return 8.0 * unit_roundoff *
+           (std::fabs(log_choose) + std::fabs(rest * log_a_) + std::fabs(kd * log_b_) + std::fabs(phase) + 1.0);
   }
-  for (std::int64_t k = mode; k > k_lo; --k) {
-    if (steady) {
-      const double factor = static_cast<double>(k) / static_cast<double>(c - k + 1);
-      const double step_re = down_re * factor;
-      const double step_im = down_im * factor;
-      re[k - 1] = re[k] * step_re - im[k] * step_im;
-      im[k - 1] = re[k] * step_im + im[k] * step_re;
-      steps = std::max(steps, static_cast<double>(mode - k + 1));
-    } else {
-      span.rounding = std::max(span.rounding, at_k(k - 1));
-    }
-    if (std::fabs(re[k - 1]) + std::fabs(im[k - 1]) < PresenceRecursion::negligible) break;
-    span.first = k - 1;
+
+  bool negligible_at(std::int64_t k) const {
+    return std::fabs(re_[k]) + std::fabs(im_[k]) < PresenceRecursion::negligible;
   }
-  // Each step multiplies by a ratio made with a few roundings: at most 12 units per step.
-  span.rounding = std::max(span.rounding, mode_rounding + 12.0 * unit_roundoff * steps);
-  return span;
+
+  // From the mode towards end, a step of direction at a time, by the ratio of neighbours
+  // where it cannot overflow, else from logarithms: the last k kept.
+  std::int64_t walk(std::int64_t mode, std::int64_t end, std::int64_t direction, double& rounding, double& steps) {
+    const double ratio = b_modulus_ / a_;
+    const bool steady = ratio > steady_ratio_low && ratio < steady_ratio_high;
+    const double unit_re = direction > 0 ? b_re_ / a_ : a_ * b_re_ / (b_modulus_ * b_modulus_);
+    const double unit_im = direction > 0 ? b_im_ / a_ : -a_ * b_im_ / (b_modulus_ * b_modulus_);
+    std::int64_t kept = mode;
+    for (std::int64_t k = mode; k != end; k += direction) {
+      const std::int64_t next = k + direction;
+      if (steady) {
+        const double factor = direction > 0 ? static_cast<double>(c_ - k) / static_cast<double>(k + 1)
+                                            : static_cast<double>(k) / static_cast<double>(c_ - k + 1);
+        const double step_re = unit_re * factor;
+        const double step_im = unit_im * factor;
+        re_[next] = re_[k] * step_re - im_[k] * step_im;
+        im_[next] = re_[k] * step_im + im_[k] * step_re;
+        steps = std::max(steps, static_cast<double>(std::abs(next - mode)));
+      } else {
+        rounding = std::max(rounding, by_logs(next));
+      }
+      if (negligible_at(next)) break;
+      kept = next;
+    }
+    return kept;
+  }
+
+  std::int64_t c_;
+  const std::vector<long double>& log_choose_;
+  double a_;
+  double b_re_;
+  double b_im_;
+  double* re_;
+  double* im_;
+  double b_modulus_;
+  double log_a_;
+  double log_b_;
+  double arg_b_;
+};
+
+KernelSpan binomial_kernel(std::int64_t c, std::int64_t k_lo, std::int64_t k_hi,
+                           const std::vector<long double>& log_choose, double a, double b_re, double b_im, double* re,
+                           double* im) {
+  return KernelMaker(c, log_choose, a, b_re, b_im, re, im).make(k_lo, k_hi);
 }
 
 }  // namespace
@@ -142,8 +173,8 @@ TrimmedPresence trimmed_presence(const std::vector<double>& absent, const std::v
     // Half of the run's budget at each end goes on the kernel's tails, half on the values'.
     const double end_budget = 0.5 * static_cast<double>(c) * budget_per_end;
     const std::vector<long double> log_choose = log_choose_up_to(c, c);
-    const KernelSpan span = binomial_kernel(c, 0, c, log_choose, absent[run], present[run], 0.0, kernel.data(),
-                                            kernel_im.data());
+    const KernelSpan span =
+        binomial_kernel(c, 0, c, log_choose, absent[run], present[run], 0.0, kernel.data(), kernel_im.data());
     double old_mass = 0.0;
     for (std::int64_t r = first; r <= last; ++r) old_mass += values[at(r)];
     std::int64_t k_first = span.first;

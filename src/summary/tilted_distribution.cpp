@@ -227,7 +227,6 @@ SupportPmf normalised(const BestValues& best, std::int64_t certain_species, doub
   return result;
 }
 
-
 // What every size shares before its ranges: the species in ascending abundance, the
 // support, and those taken as present for certain.
 struct SizeSetup {
@@ -235,9 +234,9 @@ struct SizeSetup {
   RichnessSupport support;
   UncertainSpecies species;
   double certain_error = 0.0;
-  std::int64_t lowest = 0;   // of the uncertain species' richness
+  std::int64_t lowest = 0;  // of the uncertain species' richness
   std::int64_t highest = 0;
-  bool settled = false;      // one richness only: settled_pmf
+  bool settled = false;  // one richness only: settled_pmf
   SupportPmf settled_pmf;
 };
 

@@ -307,8 +307,8 @@ std::vector<double> TiltedRanges::left_out_bound(Setup& s) const {
     const double log_far = log_modulus_at(s.p, far);
     const double phase = left_out_phase(s.p, near, far);
     for (std::size_t j = 0; j < s.run.size(); ++j) {
-      majorant[j] = s.present[j] * block_majorant(s.run[j], static_cast<double>(species_.abundance[j]), log_near,
-                                                  log_far, phase);
+      majorant[j] =
+          s.present[j] * block_majorant(s.run[j], static_cast<double>(species_.abundance[j]), log_near, log_far, phase);
     }
     const double* values = recursion.real(s.absent, majorant);
     const double scale = std::exp(certain * log_near) / static_cast<double>(s.nodes);
@@ -406,9 +406,8 @@ RangeValues TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
         8.0 * unit_roundoff * (s.log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
     // A majorant that underflowed to 0 bounds nothing.
     const double majorant = s.trimmed.values[i] > 0.0 ? s.trimmed.values[i] : infinity;
-    const double error =
-        aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] + s.trimmed.dropped +
-        s.recursion->negligible_total();
+    const double error = aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] +
+                         s.trimmed.dropped + s.recursion->negligible_total();
     const double value = sums.sum[i];
     if (value > 0.0 && error < 0.5 * value) {
       result.log_value[i] = std::log(value) + log_common - tilt.u * r;

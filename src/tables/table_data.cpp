@@ -23,20 +23,34 @@ std::int64_t margin(std::int64_t value, const std::string& source, TextPosition 
   return value;
 }
 
-// The table's samples, group by group; the group sizes.
+// The groups renumbered in the order of their first appearance among the table's
+// samples: the new number of each group of groups, and the names in that order.
+std::vector<std::int32_t> first_appearance(const SampleGroups& groups, std::vector<std::string>& names) {
+  std::vector<std::int32_t> renumbered(groups.names.size(), -1);
+  for (const std::int32_t group : groups.group_of) {
+    if (group < 0 || renumbered[at(group)] >= 0) continue;
+    renumbered[at(group)] = static_cast<std::int32_t>(names.size());
+    names.push_back(groups.names[at(group)]);
+  }
+  return renumbered;
+}
+
+// The table's samples, group by group in the order of first appearance; the group sizes
+// and names.
 std::vector<std::int32_t> sample_order(const CommunityTable& table, const SampleGroups* groups,
-                                       std::vector<std::int32_t>& group_sizes) {
+                                       std::vector<std::int32_t>& group_sizes, std::vector<std::string>& names) {
   std::vector<std::int32_t> order;
   order.reserve(at(table.samples()));
   if (groups == nullptr) {
     for (std::int32_t i = 0; i < table.samples(); ++i) order.push_back(i);
     return order;
   }
-  std::vector<std::vector<std::int32_t>> members(groups->names.size());
+  const std::vector<std::int32_t> renumbered = first_appearance(*groups, names);
+  std::vector<std::vector<std::int32_t>> members(names.size());
   std::vector<std::int32_t> ungrouped;
   for (std::int32_t i = 0; i < table.samples(); ++i) {
     const std::int32_t group = groups->group_of[at(i)];
-    (group < 0 ? ungrouped : members[at(group)]).push_back(i);
+    (group < 0 ? ungrouped : members[at(renumbered[at(group)])]).push_back(i);
   }
   for (const std::vector<std::int32_t>& group : members) {
     order.insert(order.end(), group.begin(), group.end());
@@ -44,6 +58,18 @@ std::vector<std::int32_t> sample_order(const CommunityTable& table, const Sample
   }
   // Samples after the last group are in none.
   order.insert(order.end(), ungrouped.begin(), ungrouped.end());
+  return order;
+}
+
+// The data set's index of each of the table's samples; empty where it is the table's own.
+std::vector<std::int32_t> results_order(const std::vector<std::int32_t>& table_sample) {
+  std::vector<std::int32_t> order(table_sample.size());
+  bool same = true;
+  for (std::size_t k = 0; k < table_sample.size(); ++k) {
+    order[at(table_sample[k])] = static_cast<std::int32_t>(k);
+    same = same && table_sample[k] == static_cast<std::int32_t>(k);
+  }
+  if (same) order.clear();
   return order;
 }
 
@@ -105,7 +131,8 @@ DataSet to_data_set(const CommunityTable& table, const std::vector<std::int32_t>
 TableData table_data(const CommunityTable& table, const SampleGroups* groups) {
   TableData result;
   std::vector<std::int32_t> group_sizes;
-  result.table_sample = sample_order(table, groups, group_sizes);
+  result.table_sample = sample_order(table, groups, group_sizes, result.group_names);
+  result.results_order = results_order(result.table_sample);
   std::vector<std::int64_t> sample_sizes(at(table.samples()), 0);
   std::vector<std::int64_t> abundances(at(table.species()), 0);
   for (const TableCell& cell : table.cells) {
@@ -114,7 +141,6 @@ TableData table_data(const CommunityTable& table, const SampleGroups* groups) {
   }
   result.data = to_data_set(table, result.table_sample, sample_sizes, abundances, group_sizes);
   for (const std::int32_t sample : result.table_sample) result.sample_names.push_back(table.sample_names[at(sample)]);
-  if (groups != nullptr) result.group_names = groups->names;
   result.observed = observed_richness(table, result.table_sample, group_sizes);
   return result;
 }

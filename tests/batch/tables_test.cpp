@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -46,12 +47,13 @@ std::string quoted(const std::string& name) {
   return out + "\"";
 }
 
-// As R's write.csv(x, "forest.csv") writes a data frame with the plots as row names.
-std::string sites_rows_csv() {
+// As R's write.csv(x, "forest.csv") writes a data frame with the plots as row names;
+// the plots in the given order, by default the transect's.
+std::string sites_rows_csv(const std::vector<std::size_t>& order = {0, 1, 2, 3, 4, 5}) {
   std::string text = "\"\"";
   for (const std::string& s : species) text += "," + quoted(s);
   text += "\r\n";
-  for (std::size_t i = 0; i < plots.size(); ++i) {
+  for (const std::size_t i : order) {
     text += quoted(plots[i]);
     for (const int c : counts[i]) text += "," + std::to_string(c);
     text += "\r\n";
@@ -125,9 +127,9 @@ class TablePrograms : public ::testing::Test {
   TempDir dir;
 };
 
-// Samples group by group (slope, valley, plateau: the groups file's first mentions of
-// them are T4 valley... so valley, slope, plateau), each group's plots in table order.
-const char* const named_header = "T2,T4,T6,T1,T3,T5,valley,slope,plateau";
+// The plots in the table's order, then the groups in the order of their first
+// appearance among them (T1 slope, T2 valley, T5 plateau), whatever the groups file's.
+const char* const named_header = "T1,T2,T3,T4,T5,T6,slope,valley,plateau";
 
 TEST_F(TablePrograms, TheThreeLayoutsGiveTheSameNamedResultsAtOneSeed) {
   for (const char* method : {"fast", "classic"}) {
@@ -153,8 +155,8 @@ TEST_F(TablePrograms, TheThreeLayoutsGiveTheSameNamedResultsAtOneSeed) {
 }
 
 // Observed richness counted by hand for the samples in results order
-// (T2 T4 T6 T1 T3 T5) and the groups valley {T2 T4 T6}, slope {T1 T3}, plateau {T5}.
-const std::vector<std::string> hand_observed = {"2", "1", "2", "2", "2", "2", "3", "3", "2"};
+// (T1 ... T6) and the groups slope {T1 T3}, valley {T2 T4 T6}, plateau {T5}.
+const std::vector<std::string> hand_observed = {"2", "2", "2", "1", "2", "2", "3", "3", "2"};
 
 TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZAndP) {
   for (const Layout& layout : layouts) {
@@ -168,8 +170,8 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
               "column\tname\tsize\tmean\tsd\tq025\tmedian\tq975\texpected\texpected_sd\tobserved\tz\tp_lower\tp_upper\t"
               "p_lower_se\tp_upper_se\tq025_exact\tmedian_exact\tq975_exact\tp_lower_exact\tp_upper_exact\tp_mid\t"
               "ses_probit\texact_error");
-    const std::vector<std::string> names = {"T2", "T4", "T6", "T1", "T3", "T5", "valley", "slope", "plateau"};
-    const std::vector<std::string> sizes = {"7", "4", "4", "4", "2", "3", "15", "6", "3"};
+    const std::vector<std::string> names = {"T1", "T2", "T3", "T4", "T5", "T6", "slope", "valley", "plateau"};
+    const std::vector<std::string> sizes = {"4", "7", "2", "4", "3", "4", "6", "15", "3"};
     for (std::size_t c = 0; c < names.size(); ++c) {
       ASSERT_TRUE(std::getline(summary, line)) << layout.name;
       std::vector<std::string> fields;
@@ -185,7 +187,7 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
       EXPECT_GT(std::stod(fields[19]), 0.0) << line;  // p_lower_exact
     }
     const std::string svg = dir.read("null.svg");
-    EXPECT_NE(svg.find("<title>T2 (SAMPLE_1), in valley: size 7"), std::string::npos) << layout.name;
+    EXPECT_NE(svg.find("<title>T2 (SAMPLE_2), in valley: size 7"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("<title>plateau (GROUP_3): size 3"), std::string::npos) << layout.name;
     EXPECT_NE(svg.find("class=\"observed\""), std::string::npos) << layout.name;
   }
@@ -193,14 +195,14 @@ TEST_F(TablePrograms, TheSummaryHasNamesAndTheObservedRichnessOfTheTableWithItsZ
 
 TEST_F(TablePrograms, AnObservedFileStillOverridesTheTable) {
   // The valley's 15 individuals hold at least its two most abundant species (9 + 6).
-  dir.write("observed.csv", std::string(named_header) + "\n1,1,1,1,1,1,2,1,1\n");
+  dir.write("observed.csv", std::string(named_header) + "\n1,1,1,1,1,1,1,2,1\n");
   const ProcessResult r = run(with({"-q", "-n", "50", "-s", "5", "--groups", "habitats.csv"}, layouts[0].args),
                               {"null.csv", "--summary", "-", "--observed", "observed.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream summary(r.out);
   std::string line;
   std::getline(summary, line);
-  for (const char* observed : {"1", "1", "1", "1", "1", "1", "2", "1", "1"}) {
+  for (const char* observed : {"1", "1", "1", "1", "1", "1", "1", "2", "1"}) {
     ASSERT_TRUE(std::getline(summary, line));
     std::vector<std::string> fields;
     std::istringstream split(line);
@@ -218,7 +220,7 @@ TEST_F(TablePrograms, AnImpossibleObservedRichnessStopsTheRunBeforeAnyOutput) {
                               {"null.csv", "--summary", "summary.tsv", "--observed", "observed.csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "seed: 5\nobserved file \"observed.csv\": column \"valley\" (GROUP_1) has an observed richness of 1, which "
+            "seed: 5\nobserved file \"observed.csv\": column \"valley\" (GROUP_2) has an observed richness of 1, which "
             "no subset of its 15 individuals can have: they hold from 2 to 4 species; is it the observed richness of "
             "this data set, in its column order?\n");
   EXPECT_FALSE(dir.exists("null.csv"));
@@ -233,9 +235,9 @@ TEST_F(TablePrograms, APlainResultsFileHasItsKeyBesideIt) {
             "SAMPLE_1 SAMPLE_2 SAMPLE_3 SAMPLE_4 SAMPLE_5 SAMPLE_6 GROUP_1 GROUP_2 GROUP_3 ");
   EXPECT_EQ(dir.read("null.txt.columns.tsv"),
             "column\tkind\tname\tgroup\n"
-            "SAMPLE_1\tsample\tT2\tvalley\nSAMPLE_2\tsample\tT4\tvalley\nSAMPLE_3\tsample\tT6\tvalley\n"
-            "SAMPLE_4\tsample\tT1\tslope\nSAMPLE_5\tsample\tT3\tslope\nSAMPLE_6\tsample\tT5\tplateau\n"
-            "GROUP_1\tgroup\tvalley\t\nGROUP_2\tgroup\tslope\t\nGROUP_3\tgroup\tplateau\t\n");
+            "SAMPLE_1\tsample\tT1\tslope\nSAMPLE_2\tsample\tT2\tvalley\nSAMPLE_3\tsample\tT3\tslope\n"
+            "SAMPLE_4\tsample\tT4\tvalley\nSAMPLE_5\tsample\tT5\tplateau\nSAMPLE_6\tsample\tT6\tvalley\n"
+            "GROUP_1\tgroup\tslope\t\nGROUP_2\tgroup\tvalley\t\nGROUP_3\tgroup\tplateau\t\n");
   // Without groups: the table's order, and a tab-separated results file.
   ASSERT_EQ(run(with({"-q", "-n", "3", "-s", "1"}, layouts[1].args), {"null.tsv"}).status, 0);
   EXPECT_EQ(first_line(dir.read("null.tsv")), "T1\tT2\tT3\tT4\tT5\tT6");
@@ -280,17 +282,84 @@ TEST_F(TablePrograms, ReportsTheTableOnStandardError) {
             "4  species read from file.\ntotal abundance for all species combined is 24\n");
 }
 
-// --write-data: the plain data file, its key and its observed richness, which give the
-// same results and the same summary as the table.
+// The fields of a line, split at sep; a trailing separator ends the last field.
+std::vector<std::string> split_fields(const std::string& line, char sep) {
+  std::vector<std::string> fields;
+  std::istringstream split(line);
+  for (std::string field; std::getline(split, field, sep);) fields.push_back(field);
+  return fields;
+}
+
+// The columns of a results file by the names of the samples and groups: its header's in
+// a .csv file, its key's for a plain one.
+std::map<std::string, std::vector<std::string>> columns_by_name(const std::string& results, char sep,
+                                                                const std::string& key = {}) {
+  std::istringstream lines(results);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> names = split_fields(line, sep);
+  if (!key.empty()) {
+    std::istringstream key_lines(key);
+    std::getline(key_lines, line);
+    for (std::string& name : names) {
+      const std::vector<std::string> entry =
+          std::getline(key_lines, line) ? split_fields(line, '\t') : std::vector<std::string>{};
+      EXPECT_GE(entry.size(), 3U) << line;
+      if (entry.size() < 3) break;
+      EXPECT_EQ(entry[0], name);
+      name = entry[2];
+    }
+  }
+  std::map<std::string, std::vector<std::string>> columns;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> fields = split_fields(line, sep);
+    for (std::size_t c = 0; c < names.size() && c < fields.size(); ++c) columns[names[c]].push_back(fields[c]);
+  }
+  return columns;
+}
+
+// The lines of a summary by the name of their sample or group, without the column's
+// SAMPLE_i or GROUP_j: a table's summary names them itself, a plain data file's through
+// its key.
+std::map<std::string, std::string> summary_by_name(const std::string& summary, const std::string& key = {}) {
+  std::map<std::string, std::string> names;
+  std::istringstream key_lines(key);
+  for (std::string line; std::getline(key_lines, line);) {
+    const std::vector<std::string> entry = split_fields(line, '\t');
+    names[entry.at(0)] = entry.at(2);
+  }
+  std::map<std::string, std::string> lines;
+  std::istringstream text(summary);
+  std::string line;
+  std::getline(text, line);
+  while (std::getline(text, line)) {
+    const std::size_t tab = line.find('\t');
+    if (key.empty()) {
+      const std::size_t second = line.find('\t', tab + 1);
+      lines[line.substr(tab + 1, second - tab - 1)] = line.substr(second);
+    } else {
+      lines[names[line.substr(0, tab)]] = line.substr(tab);
+    }
+  }
+  return lines;
+}
+
+// --write-data: the plain data file, its samples group by group as a plain data file's
+// groups need, its key and its observed richness; they give the table's numbers for every
+// sample and group, and its summary, column by column by name.
 TEST_F(TablePrograms, WriteDataMakesAPlainDataFileThatRunsAlike) {
   const ProcessResult r = run(with({"--groups", "habitats.csv", "--write-data", "forest.txt"}, layouts[0].args));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("forest.txt"),
-            "samples 6\n7 4 4 4 2 3\ngroups 3\n3 2 1\nspecies\nAcalypha_diversifolia 6\nAlseis_blackiana 9\n"
+            "samples 6\n4 2 7 4 4 3\ngroups 3\n2 3 1\nspecies\nAcalypha_diversifolia 6\nAlseis_blackiana 9\n"
             "Inga,_sp._\"A\" 6\nZanthoxylum_ekmanii 3\n");
   EXPECT_EQ(dir.read("forest.txt.observed.txt"),
-            "SAMPLE_1 SAMPLE_2 SAMPLE_3 SAMPLE_4 SAMPLE_5 SAMPLE_6 GROUP_1 GROUP_2 GROUP_3 \n2 1 2 2 2 2 3 3 2 \n");
-  EXPECT_EQ(dir.read("forest.txt.columns.tsv"), dir.read("forest.txt.columns.tsv"));
+            "SAMPLE_1 SAMPLE_2 SAMPLE_3 SAMPLE_4 SAMPLE_5 SAMPLE_6 GROUP_1 GROUP_2 GROUP_3 \n2 2 2 1 2 2 3 3 2 \n");
+  EXPECT_EQ(dir.read("forest.txt.columns.tsv"),
+            "column\tkind\tname\tgroup\n"
+            "SAMPLE_1\tsample\tT1\tslope\nSAMPLE_2\tsample\tT3\tslope\nSAMPLE_3\tsample\tT2\tvalley\n"
+            "SAMPLE_4\tsample\tT4\tvalley\nSAMPLE_5\tsample\tT6\tvalley\nSAMPLE_6\tsample\tT5\tplateau\n"
+            "GROUP_1\tgroup\tslope\t\nGROUP_2\tgroup\tvalley\t\nGROUP_3\tgroup\tplateau\t\n");
   EXPECT_FALSE(dir.exists("-"));
 
   for (const char* method : {"fast", "classic"}) {
@@ -304,16 +373,90 @@ TEST_F(TablePrograms, WriteDataMakesAPlainDataFileThatRunsAlike) {
         run(with(with(seed, {"--groups", "habitats.csv"}), layouts[0].args), {"table.txt", "--summary", "table.tsv"})
             .status,
         0);
-    EXPECT_EQ(dir.read("plain.txt"), dir.read("table.txt")) << method;
-    // The table's summary has the names besides.
-    std::string named = dir.read("table.tsv");
-    std::string plain = dir.read("plain.tsv");
-    std::istringstream a(named);
-    std::istringstream b(plain);
-    for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
-      const std::size_t tab = x.find('\t');
-      EXPECT_EQ(x.substr(0, tab) + x.substr(x.find('\t', tab + 1)), y) << method;
+    const auto plain = columns_by_name(dir.read("plain.txt"), ' ', dir.read("forest.txt.columns.tsv"));
+    EXPECT_EQ(plain.size(), 9U);
+    EXPECT_EQ(plain, columns_by_name(dir.read("table.txt"), ' ', dir.read("table.txt.columns.tsv"))) << method;
+    const auto plain_summary = summary_by_name(dir.read("plain.tsv"), dir.read("forest.txt.columns.tsv"));
+    EXPECT_EQ(plain_summary.size(), 9U);
+    EXPECT_EQ(plain_summary, summary_by_name(dir.read("table.tsv"))) << method;
+  }
+  // Given with the table, whose results keep its own order, that observed file is worth a
+  // note; a named one is checked by its names.
+  const ProcessResult mixed = run(with({"-n", "20", "-s", "3", "--groups", "habitats.csv"}, layouts[0].args),
+                                  {"mixed.txt", "--summary", "mixed.tsv", "--observed", "forest.txt.observed.txt"});
+  EXPECT_NE(mixed.err.find("note: observed file \"forest.txt.observed.txt\" is read in the table's order of the "
+                           "samples, the results' order; the observed file that --write-data writes follows its "
+                           "data file's order instead\n"),
+            std::string::npos)
+      << mixed.err;
+}
+
+// Groups that interleave along the table: the results keep the table's order of the
+// plots, the groups follow in the order of their first appearance, and every column holds
+// the numbers of the same table with its plots group by group, at any -j and --part.
+TEST_F(TablePrograms, InterleavedGroupsKeepTheTableOrderWithTheNumbersOfTheGroupedTable) {
+  // slope T1 T3, valley T2 T4 T6, plateau T5.
+  dir.write("grouped.csv", sites_rows_csv({0, 2, 1, 3, 5, 4}));
+  for (const char* method : {"fast", "classic"}) {
+    const std::vector<std::string> common = {
+        "-q",          "-n",   "300",      "-s",         std::string(method) == "classic" ? "-4242" : "4242",
+        "-m",          method, "--format", "sites-rows", "--groups",
+        "habitats.csv"};
+    ASSERT_EQ(run(with(common, {"grouped.csv", "grouped.csv.out.csv"})).status, 0);
+    EXPECT_EQ(first_line(dir.read("grouped.csv.out.csv")), "T1,T3,T2,T4,T6,T5,slope,valley,plateau");
+    const auto grouped = columns_by_name(dir.read("grouped.csv.out.csv"), ',');
+    ASSERT_EQ(grouped.size(), 9U);
+    for (const std::vector<std::string>& more : std::vector<std::vector<std::string>>{{"-j", "1"}, {"-j", "3"}}) {
+      ASSERT_EQ(run(with(with(common, more), {"forest.csv", "forest.out.csv"})).status, 0);
+      EXPECT_EQ(first_line(dir.read("forest.out.csv")), named_header);
+      EXPECT_EQ(columns_by_name(dir.read("forest.out.csv"), ','), grouped) << method << " " << more[1];
     }
+    // Cut short after 100 rows, it is continued to the whole run's file.
+    const std::string whole = dir.read("forest.out.csv");
+    std::size_t cut = 0;
+    for (int line = 0; line < 101; ++line) cut = whole.find('\n', cut) + 1;
+    dir.write("forest.out.csv", whole.substr(0, cut));
+    const ProcessResult resumed = run(with(common, {"--resume", "forest.csv", "forest.out.csv"}));
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(dir.read("forest.out.csv"), whole) << method;
+    // In parts (fast only: the classic method runs one stream), and as a plain results
+    // file with its key.
+    if (std::string(method) == "classic") continue;
+    std::string joined;
+    for (const char* part : {"1/2", "2/2"}) {
+      const std::string name = std::string("part") + part[0] + ".txt";
+      const ProcessResult r = run(with(common, {"--part", part, "forest.csv", name}));
+      ASSERT_EQ(r.status, 0) << part << ": " << r.err;
+      joined += dir.read(name);
+    }
+    EXPECT_EQ(columns_by_name(joined, ' ', dir.read("part1.txt.columns.tsv")), grouped) << method;
+  }
+}
+
+// Results whose columns are in another order than this table's are not summarised
+// against it: by their run record, by their key, or by the names of their header.
+TEST_F(TablePrograms, ResultsInAnotherOrderOfTheSamplesAreRefused) {
+  dir.write("grouped.csv", sites_rows_csv({0, 2, 1, 3, 5, 4}));
+  const std::vector<std::string> common = {"-q",       "-n",         "20",       "-s",          "8",
+                                           "--format", "sites-rows", "--groups", "habitats.csv"};
+  const struct {
+    const char* results;
+    bool without_record;
+    const char* message;
+  } cases[] = {
+      {"old.txt", false, "results file \"old.txt\" was made from another data set: its run record says "},
+      {"old.txt", true,
+       "columns key \"old.txt.columns.tsv\", line 3: \"SAMPLE_2 sample T3 slope\", but this table and its groups "
+       "give \"SAMPLE_2 sample T2 valley\""},
+      {"old.csv", true, "results file \"old.csv\", line 1, column 2: expected \"T2\", found \"T3\""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(run(with(common, {"grouped.csv", c.results})).status, 0) << c.results;
+    if (c.without_record) std::filesystem::remove(dir.path() / (std::string(c.results) + ".run.tsv"));
+    const ProcessResult r = run(with(common, {"--reuse", "--summary", "s.tsv", "forest.csv", c.results}));
+    EXPECT_EQ(r.status, 1) << c.results;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("s.tsv")) << c.results;
   }
 }
 
@@ -346,12 +489,15 @@ TEST_F(TablePrograms, MarginsAndObservedRichnessSurviveWriteData) {
     std::vector<int> listing(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) listing[static_cast<std::size_t>(i)] = i;
     std::shuffle(listing.begin(), listing.end(), rng);
-    // The groups are numbered by their first mention in the groups file.
+    // The groups are numbered by their first appearance among the table's samples,
+    // whatever the order of the groups file.
     std::vector<int> number(static_cast<std::size_t>(groups), -1);
     int next = 0;
-    for (const int i : listing) {
+    for (int i = 0; i < samples; ++i) {
       int& n = number[static_cast<std::size_t>(group_of[static_cast<std::size_t>(i)])];
       if (n < 0) n = next++;
+    }
+    for (const int i : listing) {
       grouping += "\"plot " + std::to_string(i) + "\",g" + std::to_string(group_of[static_cast<std::size_t>(i)]) + "\n";
     }
     dir.write("random.csv", table);

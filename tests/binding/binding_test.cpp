@@ -75,7 +75,7 @@ TEST(Community, OrdersTheSamplesGroupByGroupAndGivesTheColumnsInTheCallersOrder)
     sizes.push_back(column.size);
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"s1", "s2", "s3", "s4", "b", "a"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"SAMPLE_3", "SAMPLE_1", "SAMPLE_4", "SAMPLE_2", "GROUP_1", "GROUP_2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"SAMPLE_1", "SAMPLE_2", "SAMPLE_3", "SAMPLE_4", "GROUP_1", "GROUP_2"}));
   EXPECT_EQ(sizes, (std::vector<std::int64_t>{4, 3, 4, 6, 9, 4}));
   // b = s2 + s4 holds t2, t3, t5.
   EXPECT_EQ(community.observed(), (std::vector<std::int32_t>{2, 2, 4, 2, 3, 2}));

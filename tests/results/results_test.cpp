@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -65,6 +66,26 @@ TEST(ResultsFormat, WideRowMatchesFieldByField) {
   std::string line;
   format_row(line, row);
   EXPECT_EQ(line, expected + '\n');
+}
+
+// Samples in another order than the data set's: each sample field takes the data set's
+// sample the order names, in either layout; the groups stay where they are.
+TEST(ResultsFormat, ASampleOrderPutsTheSamplesInItsOrderAndLeavesTheGroups) {
+  const RichnessRow row{{10, 20, 30, 40}, {5, 6}};
+  const std::vector<std::int32_t> order{2, 0, 3, 1};
+  struct Case {
+    RowFormat format;
+    std::string line;
+  };
+  for (const Case& c : {
+           Case{{' ', true, order}, "30 10 40 20 5 6 \n"},
+           Case{{',', false, order}, "30,10,40,20,5,6\n"},
+           Case{{',', false, {}}, "10,20,30,40,5,6\n"},
+       }) {
+    std::string line;
+    format_row(line, row, c.format);
+    EXPECT_EQ(line, c.line);
+  }
 }
 
 TEST(ResultsFile, CreateEmptiesAndAppendKeeps) {

@@ -153,5 +153,31 @@ TEST(RichnessColumns, SizeGroupsByTheirConsecutiveSamples) {
   EXPECT_EQ(columns[4].size, 3);
 }
 
+// Sample columns in another order: each takes the data set's sample, named, sized and
+// grouped as it is, and is numbered by its place; the groups and their values stay.
+TEST(RichnessColumns, InAnotherSampleOrderAreNumberedByTheirPlace) {
+  const std::vector<RichnessColumn> columns =
+      named_columns(testing::dataset(three_samples), {"x", "y", "z"}, {"wet", "dry"});
+  const std::vector<std::int32_t> order{1, 2, 0};
+  const std::vector<RichnessColumn> ordered = in_sample_order(columns, order);
+  ASSERT_EQ(ordered.size(), 5U);
+  const std::vector<std::string> expected[] = {{"SAMPLE_1", "y", "dry"},
+                                               {"SAMPLE_2", "z", "dry"},
+                                               {"SAMPLE_3", "x", "wet"},
+                                               {"GROUP_1", "wet", ""},
+                                               {"GROUP_2", "dry", ""}};
+  for (std::size_t c = 0; c < ordered.size(); ++c) {
+    EXPECT_EQ((std::vector<std::string>{ordered[c].name, ordered[c].label, ordered[c].group}), expected[c]) << c;
+  }
+  EXPECT_EQ(ordered[0].size, 1);
+  EXPECT_EQ(ordered[1].size, 2);
+  EXPECT_EQ(ordered[2].size, 1);
+  EXPECT_EQ(ordered[4].size, 3);
+  EXPECT_EQ(in_sample_order(std::vector<std::int32_t>{7, 8, 9, 4, 5}, order),
+            (std::vector<std::int32_t>{8, 9, 7, 4, 5}));
+  EXPECT_TRUE(in_sample_order(std::vector<std::int32_t>{}, order).empty());
+  EXPECT_EQ(in_sample_order(columns, {})[0].name, "SAMPLE_1");
+}
+
 }  // namespace
 }  // namespace richnull

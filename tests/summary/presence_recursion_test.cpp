@@ -107,8 +107,8 @@ TEST(PresenceRecursion, RunsAtOnceGiveTheSpeciesBySpeciesValuesWithinTheirBounds
     for (std::int64_t r = first; r <= last; ++r) {
       const Wide got(re[r], im[r]);
       const long double error = std::abs(got - exact[static_cast<std::size_t>(r)]);
-      const long double allowed = rounding * exact_moduli[static_cast<std::size_t>(r)].real() + trimmed.dropped +
-                                  recursion.negligible_total();
+      const long double allowed =
+          rounding * exact_moduli[static_cast<std::size_t>(r)].real() + trimmed.dropped + recursion.negligible_total();
       EXPECT_LE(error, allowed) << "r " << r;
     }
     const double* moduli = recursion.real(absent, modulus);

@@ -199,8 +199,8 @@ TEST_F(Formats, GroupsComeFromTheMetadataOfTheTableOrOfAFile) {
                                       "--ungrouped", "--seed", "5", "-n", "10", "-q", "o.csv"});
   ASSERT_EQ(left_out.status, 0) << left_out.err;
   const std::string results = dir.read("o.csv");
-  // The grouped samples first, then those in no group.
-  EXPECT_EQ(results.substr(0, results.find('\n')), "Sample1,Sample2,Sample4,Sample5,Sample3,Sample6,gut,skin");
+  // The samples in the table's order, those in no group among them.
+  EXPECT_EQ(results.substr(0, results.find('\n')), "Sample1,Sample2,Sample3,Sample4,Sample5,Sample6,gut,skin");
 
   dir.write("study.csv",
             "sample,site\nSample1,gut\nSample9,gut\nSample2,gut\nSample3,gut\nSample4,skin\n"

@@ -41,14 +41,16 @@ TEST(TableData, PutsTheSamplesGroupByGroupAndCountsTheRichnessByHand) {
   const CommunityTable table = sites_rows(transect);
   const SampleGroups groups = groups_of(habitats, table);
   const TableData made = table_data(table, &groups);
-  // Groups in the order the groups file first names them: dry, wet, bog; a group's
-  // samples in the table's order.
-  EXPECT_EQ(made.group_names, (std::vector<std::string>{"dry", "wet", "bog"}));
-  EXPECT_EQ(made.sample_names, (std::vector<std::string>{"p2", "p4", "p1", "p3", "p5"}));
-  EXPECT_EQ(made.table_sample, (std::vector<std::int32_t>{1, 3, 0, 2, 4}));
+  // Groups in the order of their first appearance among the table's samples (p1 wet, p2
+  // dry, p5 bog), whatever the groups file's order; a group's samples in the table's order.
+  EXPECT_EQ(made.group_names, (std::vector<std::string>{"wet", "dry", "bog"}));
+  EXPECT_EQ(made.sample_names, (std::vector<std::string>{"p1", "p3", "p2", "p4", "p5"}));
+  EXPECT_EQ(made.table_sample, (std::vector<std::int32_t>{0, 2, 1, 3, 4}));
+  // The results keep the table's order: p1 p2 p3 p4 p5 are the data set's 0 2 1 3 4.
+  EXPECT_EQ(made.results_order, (std::vector<std::int32_t>{0, 2, 1, 3, 4}));
   const DataSet& data = made.data;
   EXPECT_EQ(data.actsites, 5);
-  EXPECT_EQ(data.tmpfill, (std::vector<std::int64_t>{3, 1, 3, 5, 0}));
+  EXPECT_EQ(data.tmpfill, (std::vector<std::int64_t>{3, 5, 3, 1, 0}));
   EXPECT_EQ(data.groups, 3);
   EXPECT_EQ(data.sitegroup, (std::vector<std::int32_t>{2, 2, 1}));
   EXPECT_EQ(data.actspp, 5);
@@ -56,8 +58,20 @@ TEST(TableData, PutsTheSamplesGroupByGroupAndCountsTheRichnessByHand) {
   EXPECT_EQ(data.name.back().sppname, "e");
   EXPECT_EQ(data.totind, 12);
   EXPECT_EQ(data.totind2, 12);
-  // p2: b; p4: b; p1: a c; p3: a d; p5: none; dry: b; wet: a c d; bog: none.
-  EXPECT_EQ(made.observed, (std::vector<std::int32_t>{1, 1, 2, 2, 0, 1, 3, 0}));
+  // p1: a c; p3: a d; p2: b; p4: b; p5: none; wet: a c d; dry: b; bog: none.
+  EXPECT_EQ(made.observed, (std::vector<std::int32_t>{2, 2, 1, 1, 0, 3, 1, 0}));
+}
+
+// Groups that are runs of samples in the table, in any order of the groups file: the
+// data set is the table's order, and the results need no reordering.
+TEST(TableData, GroupsThatAreRunsKeepTheTableOrder) {
+  const CommunityTable table = sites_rows(transect);
+  const SampleGroups groups = groups_of("plot,habitat\np5,bog\np3,dry\np1,wet\np4,dry\np2,wet\n", table);
+  const TableData made = table_data(table, &groups);
+  EXPECT_EQ(made.group_names, (std::vector<std::string>{"wet", "dry", "bog"}));
+  EXPECT_EQ(made.sample_names, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+  EXPECT_EQ(made.data.sitegroup, (std::vector<std::int32_t>{2, 2, 1}));
+  EXPECT_TRUE(made.results_order.empty());
 }
 
 TEST(TableData, WithoutGroupsKeepsTheTableOrder) {
@@ -67,6 +81,7 @@ TEST(TableData, WithoutGroupsKeepsTheTableOrder) {
   EXPECT_EQ(made.data.tmpfill, (std::vector<std::int64_t>{3, 3, 5, 1, 0}));
   EXPECT_EQ(made.data.groups, 0);
   EXPECT_EQ(made.observed, (std::vector<std::int32_t>{2, 1, 2, 1, 0}));
+  EXPECT_TRUE(made.results_order.empty());
 }
 
 // The checks of every data set then apply as to a plain data file.

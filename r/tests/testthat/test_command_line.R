@@ -6,9 +6,10 @@ batch_program <- function() {
 }
 
 # Runs richnull-batch on comm as a table of sites by species with its groups file (every
-# site grouped, listed in table order), or, where some sites are in no group, as the
-# plain data file of the sites in the engine's order. Returns the results with the columns
-# named as in R, and for a table richnull-batch's summary.
+# site grouped, listed in reverse table order, so that the file's order of the groups is
+# not the table's), or, where some sites are in no group, as the plain data file of the
+# sites in the engine's order. Returns the results with the columns named as in R, and
+# for a table richnull-batch's summary.
 run_batch <- function(comm, groups, engine_order, arguments) {
   directory <- tempfile()
   dir.create(directory)
@@ -24,8 +25,9 @@ run_batch <- function(comm, groups, engine_order, arguments) {
     names <- c(rownames(comm)[engine_order], labels)
   } else {
     utils::write.csv(comm, file("table.csv"), quote = FALSE)
-    utils::write.csv(data.frame(sample = rownames(comm), group = groups), file("groups.csv"), quote = FALSE,
-                     row.names = FALSE)
+    listed <- rev(seq_len(nrow(comm)))
+    utils::write.csv(data.frame(sample = rownames(comm)[listed], group = groups[listed]), file("groups.csv"),
+                     quote = FALSE, row.names = FALSE)
     input <- c("--format", "sites-rows", "--groups", file("groups.csv"), file("table.csv"))
     names <- NULL
   }
@@ -34,7 +36,11 @@ run_batch <- function(comm, groups, engine_order, arguments) {
                                      stdout = TRUE, stderr = TRUE))
   expect_null(attr(output, "status"), label = paste(output, collapse = "\n"))
   results <- as.matrix(utils::read.delim(file("results.tsv"), check.names = FALSE))
-  if (is.null(names)) return(list(results = results, summary = utils::read.delim(file("summary.tsv"))))
+  if (is.null(names)) {
+    # The table's order of the sites, then the groups by their first appearance among them.
+    expect_identical(colnames(results), c(rownames(comm), unique(groups)))
+    return(list(results = results, summary = utils::read.delim(file("summary.tsv"))))
+  }
   colnames(results) <- names
   list(results = results)
 }

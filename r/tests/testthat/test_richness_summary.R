@@ -99,3 +99,16 @@ test_that("print and plot show the results in a few lines and two panels", {
   expect_gt(file.size(file), 4000)
   unlink(file)
 })
+
+test_that("the exact columns and distributions are the same on any number of threads", {
+  # Many individuals of many species: sizes that the exact distribution computes one by
+  # one, shared out over the threads.
+  comm <- matrix(rep(c(150, 220, 90, 310, 45), length.out = 4 * 400), nrow = 4,
+                 dimnames = list(paste0("s", 1:4), paste0("t", 1:400)))
+  groups <- c("a", "b", "a", "b")
+  one <- richness_summary(comm, groups, iterations = 20, seed = 1, threads = 1)
+  expect_false(anyNA(one$p_mid))
+  expect_identical(richness_summary(comm, groups, iterations = 20, seed = 1, threads = 2), one)
+  sizes <- c(10, 5000, 120000)
+  expect_identical(exact_distribution(comm, sizes, threads = 2), exact_distribution(comm, sizes, threads = 1))
+})
