@@ -2,15 +2,21 @@
 
 Speed: the forest census (vegan's BCI, 50 plots x 225 species, 5 groups of 10 plots),
 10000 placements on one thread, richnull.null_richness against SciPy's
-random_table(...).rvs, the same null model (a random table with both margins fixed),
-with the richness of every plot and group counted by numpy; rounds interleaved A B A B.
+random_table(...).rvs, the same null model (a random table with both margins fixed), as
+a SciPy user would run it fastest: one rvs call for all tables (SciPy's own choice of
+sampler), the richness of every plot and group counted by numpy at once. Beside them
+richnull-batch -j 1 on the same table and groups, whose time less the binding's shows
+what the binding itself costs. Rounds interleaved A B C A B C.
 
 Memory: phyloseq's GlobalPatterns as a biom.Table (26 samples x 19216 taxa), the peak
 memory of richness_summary(..., exact=False) beyond what the interpreter and the table
-already hold, against the bytes of the table's non-zero cells.
+already hold, against the bytes of the table's non-zero cells. Each figure in a fresh
+interpreter whose modules were loaded on a tiny table, so that no memory freed by an
+earlier call on the big one flatters it.
 
 Needs the installed package (PYTHONPATH), R with vegan and phyloseq (Debian: r-cran-vegan,
-r-bioc-phyloseq) to export the two data sets.
+r-bioc-phyloseq) to export the two data sets, and richnull-batch (RICHNULL_BATCH, else
+build/release/src/batch/richnull-batch).
 Usage: /usr/bin/python3 python/bench/bench.py [ROUNDS]
 """
 
@@ -31,7 +37,8 @@ import scipy.stats
 import richnull
 
 ITERATIONS = 10000
-BATCH = 250  # SciPy's tables per call: 250 x 50 x 225 int64 is 22 MB
+BATCH_PROGRAM = os.environ.get("RICHNULL_BATCH", os.path.join(os.path.dirname(__file__), "..", "..", "build",
+                                                               "release", "src", "batch", "richnull-batch"))
 
 
 def export(folder):
@@ -48,44 +55,58 @@ def export(folder):
     subprocess.run(["Rscript", "-e", script], check=True, capture_output=True)
 
 
-def scipy_null(counts, groups, iterations, seed):
+def scipy_null(counts, group_size, iterations, seed):
     """The same null rows with SciPy: random tables with the plots' sizes and the species'
-    abundances, richness counted per plot and per group."""
+    abundances (all in one call: 10000 x 50 x 225 int64 is 860 MB), richness counted per
+    plot and per group of group_size consecutive plots."""
     rng = np.random.default_rng(seed)
     distribution = scipy.stats.random_table(counts.sum(axis=1), counts.sum(axis=0), seed=rng)
-    codes = pd.factorize(groups)[0]
-    membership = np.zeros((codes.max() + 1, len(codes)), dtype=np.int64)
-    membership[codes, np.arange(len(codes))] = 1
-    rows = []
-    for start in range(0, iterations, BATCH):
-        tables = distribution.rvs(size=min(BATCH, iterations - start))
-        sample_richness = (tables > 0).sum(axis=2)
-        group_richness = (np.einsum("gs,nst->ngt", membership, tables) > 0).sum(axis=2)
-        rows.append(np.hstack([sample_richness, group_richness]))
-    return np.vstack(rows)
+    tables = distribution.rvs(size=iterations)
+    sample_richness = np.count_nonzero(tables, axis=2)
+    plots, species = counts.shape
+    grouped = tables.reshape(iterations, plots // group_size, group_size, species).any(axis=2)
+    return np.hstack([sample_richness, np.count_nonzero(grouped, axis=2)])
+
+
+def batch_null(folder, seed):
+    """richnull-batch on one thread, its rows written to a file."""
+    subprocess.run([BATCH_PROGRAM, "-q", "-j", "1", "--format", "sites-rows", "--groups", f"{folder}/groups.tsv",
+                    "-n", str(ITERATIONS), "--seed", str(seed), f"{folder}/bci.tsv", f"{folder}/rows.tsv"],
+                   check=True, capture_output=True)
 
 
 def speed(folder, rounds):
     bci = pd.read_csv(f"{folder}/bci.csv", index_col=0)
     groups = np.repeat([f"block{i}" for i in range(1, 6)], 10)
     counts = bci.to_numpy()
-    times = {"richnull": [], "scipy": []}
+    table = bci.copy()
+    table.index.name = "plot"
+    table.to_csv(f"{folder}/bci.tsv", sep="\t")
+    pd.DataFrame({"plot": bci.index, "group": groups}).to_csv(f"{folder}/groups.tsv", sep="\t", index=False)
+    times = {"richnull": [], "scipy": [], "batch": []}
     for r in range(rounds):
         started = time.perf_counter()
         ours = richnull.null_richness(bci, groups=groups, iterations=ITERATIONS, seed=r, threads=1)
         times["richnull"].append(time.perf_counter() - started)
         started = time.perf_counter()
-        theirs = scipy_null(counts, groups, ITERATIONS, r)
+        theirs = scipy_null(counts, 10, ITERATIONS, r)
         times["scipy"].append(time.perf_counter() - started)
         # Both are the same null model: their means agree to the Monte Carlo error.
         assert np.allclose(ours.to_numpy().mean(axis=0), theirs.mean(axis=0), atol=0.5)
+        del theirs
+        started = time.perf_counter()
+        batch_null(folder, r)
+        times["batch"].append(time.perf_counter() - started)
+        batch_rows = pd.read_csv(f"{folder}/rows.tsv", sep="\t")
+        assert np.array_equal(batch_rows[[str(c) for c in ours.columns]].to_numpy(), ours.to_numpy()), \
+            "richnull-batch's rows differ"
     return times
 
 
 MEMORY_PROBE = r"""
-import json, resource, sys
+import json, sys
 import numpy as np, scipy.sparse, biom, richnull
-folder = sys.argv[1]
+folder, work = sys.argv[1], sys.argv[2]
 cells = np.loadtxt(f"{folder}/gp_cells.tsv", dtype=np.int64)
 taxa = open(f"{folder}/gp_taxa.txt").read().split()
 samples = open(f"{folder}/gp_samples.txt").read().split()
@@ -93,28 +114,35 @@ matrix = scipy.sparse.csr_matrix((cells[:, 2].astype(float), (cells[:, 0], cells
 del cells
 table = biom.Table(matrix, taxa, samples)
 del matrix
-richnull.richness_summary(table, iterations=10, seed=1, exact=False, threads=2)  # every module loaded
+tiny = biom.Table(np.array([[1.0, 2.0], [0.0, 3.0]]), ["a", "b"], ["s", "t"])
+richnull.richness_summary(tiny, iterations=10, seed=1, exact=False, threads=2)  # every module loaded
 def status(field):
     for line in open("/proc/self/status"):
         if line.startswith(field):
             return int(line.split()[1]) * 1024
-def peak_beyond(work):
-    before = status("VmRSS:")
-    with open("/proc/self/clear_refs", "w") as f:
-        f.write("5")  # the peak resident size starts again from here
-    work()
-    return before, status("VmHWM:") - before
-_, conversion = peak_beyond(lambda: richnull._inputs.community(table))
-before, extra = peak_beyond(lambda: richnull.richness_summary(table, iterations=10000, seed=1, exact=False, threads=2))
+before = status("VmRSS:")
+with open("/proc/self/clear_refs", "w") as f:
+    f.write("5")  # the peak resident size starts again from here
+if work == "summary":
+    richnull.richness_summary(table, iterations=10000, seed=1, exact=False, threads=2)
+else:
+    richnull._inputs.community(table)
 data = table.matrix_data
-print(json.dumps({"before": before, "extra": extra, "conversion": conversion, "nnz": int(data.nnz), "reads": float(data.sum()),
-                  "cell_bytes": int(data.data.nbytes + data.indices.nbytes), "shape": list(table.shape)}))
+print(json.dumps({"before": before, "extra": status("VmHWM:") - before, "nnz": int(data.nnz),
+                  "reads": float(data.sum()), "cell_bytes": int(data.data.nbytes + data.indices.nbytes),
+                  "shape": list(table.shape)}))
 """
 
 
 def memory(folder):
-    run = subprocess.run([sys.executable, "-c", MEMORY_PROBE, folder], check=True, capture_output=True, text=True)
-    return json.loads(run.stdout)
+    probes = {}
+    for work in ("summary", "conversion"):
+        run = subprocess.run([sys.executable, "-c", MEMORY_PROBE, folder, work], check=True, capture_output=True,
+                             text=True)
+        probes[work] = json.loads(run.stdout)
+    probe = probes["summary"]
+    probe["conversion"] = probes["conversion"]["extra"]
+    return probe
 
 
 def main():
@@ -129,6 +157,8 @@ def main():
     print(f"BCI, 10000 placements, 5 groups, one thread ({rounds} interleaved rounds, median seconds):")
     print(f"  richnull.null_richness          {ours:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['richnull'])})")
     print(f"  scipy random_table + numpy      {theirs:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['scipy'])})")
+    batch = statistics.median(times["batch"])
+    print(f"  richnull-batch -j 1             {batch:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['batch'])})")
     print(f"  ratio {theirs / ours:.1f}x (target: at least 20x): {'met' if theirs / ours >= 20 else 'missed'}")
     extra = probe["extra"]
     ratio = extra / probe["cell_bytes"]

@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +32,82 @@ std::span<const T> span_of(const py::array_t<T, py::array::c_style | py::array::
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
+// False for a code that is no character: a lone surrogate, or beyond Unicode.
+bool append_utf8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    if (code >= 0xD800 && code < 0xE000) return false;
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x110000) {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+[[noreturn]] void not_text(const char* what, std::size_t index) {
+  throw std::invalid_argument("the name of " + std::string(what) + " " + std::to_string(index + 1) +
+                              " is not text that UTF-8 holds (a lone surrogate?)");
+}
+
+// Names as UTF-8, from a 1-D numpy array of text (UCS-4 in native order, as numpy's "U"
+// holds it, padded with NULs) or from a sequence of str: an array of tens of thousands of
+// names becomes strings without a Python object for each.
+std::vector<std::string> names_of(const py::object& names, const char* what) {
+  std::vector<std::string> result;
+  if (!py::isinstance<py::array>(names)) {
+    for (const py::handle item : py::iterable(names)) {
+      Py_ssize_t size = 0;
+      const char* text = PyUnicode_Check(item.ptr()) != 0 ? PyUnicode_AsUTF8AndSize(item.ptr(), &size) : nullptr;
+      if (text == nullptr) {
+        PyErr_Clear();
+        not_text(what, result.size());
+      }
+      result.emplace_back(text, static_cast<std::size_t>(size));
+    }
+    return result;
+  }
+  const auto array = names.cast<py::array>();
+  if (array.dtype().kind() != 'U' || array.ndim() != 1) {
+    throw std::invalid_argument("names must be a 1-D array of text or a sequence of str");
+  }
+  const auto width = static_cast<std::size_t>(array.itemsize()) / sizeof(std::uint32_t);
+  result.reserve(static_cast<std::size_t>(array.shape(0)));
+  const auto* base = static_cast<const char*>(array.data());
+  for (py::ssize_t i = 0; i < array.shape(0); ++i) {
+    const char* item = base + i * array.strides(0);
+    const auto code_at = [item](std::size_t c) {
+      std::uint32_t code = 0;
+      std::memcpy(&code, item + c * sizeof code, sizeof code);
+      return code;
+    };
+    std::size_t length = width;
+    while (length > 0 && code_at(length - 1) == 0) --length;
+    std::string& name = result.emplace_back();
+    for (std::size_t c = 0; c < length; ++c) {
+      if (!append_utf8(name, code_at(c))) not_text(what, result.size() - 1);
+    }
+  }
+  return result;
+}
+
 // The core's table; it keeps nothing of the arrays it was made from.
 class Table {
  public:
-  Table(std::vector<std::string> sample_names, std::vector<std::string> taxon_names, IndexArray sample,
-        IndexArray taxon, CountArray count, std::vector<std::string> group_names, std::vector<std::int32_t> group_of)
-      : community_(binding::TableCells{std::move(sample_names), std::move(taxon_names), span_of(sample), span_of(taxon),
-                                       span_of(count)},
+  Table(const py::object& sample_names, const py::object& taxon_names, IndexArray sample, IndexArray taxon,
+        CountArray count, std::vector<std::string> group_names, std::vector<std::int32_t> group_of)
+      : community_(binding::TableCells{names_of(sample_names, "sample"), names_of(taxon_names, "taxon"),
+                                       span_of(sample), span_of(taxon), span_of(count)},
                    binding::SampleGrouping{std::move(group_names), std::move(group_of)}) {}
 
   const binding::Community& community() const { return community_; }
@@ -167,8 +237,8 @@ PYBIND11_MODULE(_core, module) {
     }
   });
   py::class_<Table>(module, "Table")
-      .def(py::init<std::vector<std::string>, std::vector<std::string>, IndexArray, IndexArray, CountArray,
-                    std::vector<std::string>, std::vector<std::int32_t>>(),
+      .def(py::init<const py::object&, const py::object&, IndexArray, IndexArray, CountArray, std::vector<std::string>,
+                    std::vector<std::int32_t>>(),
            py::arg("sample_names"), py::arg("taxon_names"), py::arg("sample"), py::arg("taxon"), py::arg("count"),
            py::arg("group_names"), py::arg("group_of"))
       .def_property_readonly("labels", &Table::labels)

@@ -1,8 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "binding/binding.h"
 #include "data/limits.h"
@@ -24,17 +24,31 @@ std::string number_text(double value) {
   return {text.data(), written.ptr};
 }
 
+// Names sorted by an index rather than put in a hash table: tens of thousands of taxa
+// cost four bytes each here. Of the names given twice, the one whose second mention
+// comes first is reported, with its first mention.
 void check_names(const std::vector<std::string>& names, const char* what) {
-  std::unordered_map<std::string_view, std::size_t> seen;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].empty())
       throw std::invalid_argument(std::string("the name of ") + what + " " + std::to_string(i + 1) + " is empty");
-    const auto [first_seen, added] = seen.try_emplace(names[i], i);
-    if (!added) {
-      throw std::invalid_argument(std::string("the ") + what + " name \"" + names[i] + "\" is given twice (" + what +
-                                  "s " + std::to_string(first_seen->second + 1) + " and " + std::to_string(i + 1) +
-                                  ")");
+  }
+  std::vector<std::uint32_t> by_name(names.size());
+  for (std::uint32_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+  std::size_t first = names.size();
+  std::size_t second = names.size();
+  for (std::size_t k = 1; k < by_name.size(); ++k) {
+    const bool repeat = names[by_name[k]] == names[by_name[k - 1]];
+    const bool first_repeat = k == 1 || names[by_name[k - 1]] != names[by_name[k - 2]];
+    if (repeat && first_repeat && by_name[k] < second) {
+      first = by_name[k - 1];
+      second = by_name[k];
     }
+  }
+  if (second < names.size()) {
+    throw std::invalid_argument(std::string("the ") + what + " name \"" + names[second] + "\" is given twice (" + what +
+                                "s " + std::to_string(first + 1) + " and " + std::to_string(second + 1) + ")");
   }
 }
 
@@ -157,8 +171,8 @@ Community::Community(const TableCells& cells, const SampleGrouping& grouping) {
   // Observed richness: a taxon counts once per sample and once per group, its stamp being
   // the last sample or group it was counted in.
   std::vector<std::int32_t> observed_in_order;
-  std::vector<std::int64_t> stamp(at(taxa), -1);
-  std::int64_t mark = 0;
+  std::vector<std::int32_t> stamp(at(taxa), -1);
+  std::int32_t mark = 0;  // one per sample and group: fewer than 2^31
   const auto count_taxa = [&](std::int32_t sample, std::int32_t& richness) {
     for (std::size_t c = first[at(sample)]; c < first[at(sample) + 1]; ++c) {
       richness += stamp[at(present[c])] != mark;

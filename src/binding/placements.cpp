@@ -73,6 +73,7 @@ class FastRun {
   bool run(sampling::Strategy strategy, int threads, const RunControl& control) {
     chunks_ = (iterations_ + sampling::chunk_iterations - 1) / sampling::chunk_iterations;
     const int workers = static_cast<int>(std::clamp<std::int64_t>(chunks_, 1, threads));
+    if (workers == 1) return run_here(strategy, control);
     window_ = workers * sampling::chunks_in_flight_per_thread;
     // Every worker's tables, made before any thread starts.
     samplers_.reserve(at(workers));
@@ -96,6 +97,30 @@ class FastRun {
   }
 
  private:
+  // One thread: the chunks on the calling one, which hears of each as it ends; no worker to
+  // hand them over from, and so no wait for the other thread to be scheduled.
+  bool run_here(sampling::Strategy strategy, const RunControl& control) {
+    sampling::FastSampler sampler(data_, strategy);
+    for (std::int64_t chunk = 0; chunk < chunks_; ++chunk) {
+      const std::int64_t end = place_chunk(sampler, chunk);
+      if (control.keep_going && !control.keep_going(end)) return false;
+    }
+    return true;
+  }
+
+  // Places chunk's rows; returns the row after its last.
+  std::int64_t place_chunk(sampling::FastSampler& sampler, std::int64_t chunk) const {
+    RichnessRow row;
+    sampler.restart();
+    sampling::Engine engine = sampling::chunk_engine(seed_, static_cast<std::uint64_t>(chunk));
+    const std::int64_t end = std::min(iterations_, (chunk + 1) * sampling::chunk_iterations);
+    for (std::int64_t i = chunk * sampling::chunk_iterations; i < end; ++i) {
+      sampler.place(engine, row);
+      writer_.write(i, row);
+    }
+    return end;
+  }
+
   void stop() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -113,17 +138,9 @@ class FastRun {
   }
 
   void work(int worker) {
-    RichnessRow row;
     try {
       for (std::int64_t chunk = take_chunk(); chunk >= 0; chunk = take_chunk()) {
-        sampling::FastSampler& sampler = samplers_[at(worker)];
-        sampler.restart();
-        sampling::Engine engine = sampling::chunk_engine(seed_, static_cast<std::uint64_t>(chunk));
-        const std::int64_t end = std::min(iterations_, (chunk + 1) * sampling::chunk_iterations);
-        for (std::int64_t i = chunk * sampling::chunk_iterations; i < end; ++i) {
-          sampler.place(engine, row);
-          writer_.write(i, row);
-        }
+        const std::int64_t end = place_chunk(samplers_[at(worker)], chunk);
         finish(end - chunk * sampling::chunk_iterations, false);
       }
     } catch (...) {

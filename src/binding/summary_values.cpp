@@ -82,13 +82,26 @@ void check_sizes(const Community& community, const std::vector<std::int64_t>& si
 ResultsTally tally_of(const Community& community, const std::int32_t* buffer, std::int64_t iterations,
                       BufferOrder order) {
   const auto columns = static_cast<std::size_t>(community.columns());
-  ResultsTally tally(columns);
-  std::vector<std::int32_t> row(columns);
   const bool row_major = order == BufferOrder::row_major;
+  const auto value = [&](std::int64_t i, std::size_t c) {
+    const auto column = static_cast<std::int64_t>(c);
+    return buffer[row_major ? i * community.columns() + column : column * iterations + i];
+  };
+  // The tally keeps each column's histogram alone, so each column may be read in its own
+  // order: its largest value first, so that the histogram is made once at its full length
+  // instead of grown (and copied) up to twice that.
+  std::vector<std::int64_t> largest_at(columns, 0);
   for (std::int64_t i = 0; i < iterations; ++i) {
     for (std::size_t c = 0; c < columns; ++c) {
-      const auto column = static_cast<std::int64_t>(c);
-      row[c] = buffer[row_major ? i * community.columns() + column : column * iterations + i];
+      if (value(i, c) > value(largest_at[c], c)) largest_at[c] = i;
+    }
+  }
+  ResultsTally tally(columns);
+  std::vector<std::int32_t> row(columns);
+  for (std::int64_t i = 0; i < iterations; ++i) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::int64_t swapped = i == 0 ? largest_at[c] : i == largest_at[c] ? 0 : i;
+      row[c] = value(swapped, c);
     }
     tally.add(row);
   }

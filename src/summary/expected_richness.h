@@ -33,23 +33,22 @@ class ExpectedRichness {
   // P(s and t absent) = C(N - a_s - a_t, n) / C(N, n). Each covariance is computed as
   // P(s absent) P(t absent) expm1(log-ratio difference), so no term loses digits; only the
   // final sum can cancel, when the richness is nearly fixed (and its sd nearly 0).
-  // Costs about (distinct abundances)^2 / 2 steps per size.
+  // Costs about (distinct abundances)^2 / 2 steps per size, and memory in proportion to
+  // the distinct abundances only: the pairs are visited in order of their sum.
   RichnessMoments moments(std::int64_t size);
 
   // Computes the moments of all these sizes at once, on up to threads threads, so that
-  // moments() finds them ready. Worth it for large data sets with many distinct sizes.
+  // moments() finds them ready. Worth it for large data sets with many distinct sizes:
+  // one visit of the pairs serves several sizes.
   void prepare(const std::vector<std::int64_t>& sizes, int threads);
 
  private:
-  void prepare_pairs();
-  RichnessMoments compute_moments(std::int64_t size) const;
+  std::vector<RichnessMoments> compute_moments(const std::vector<std::int64_t>& sizes) const;
 
   std::int64_t totind_ = 0;
   std::int32_t species_ = 0;
-  std::vector<std::int64_t> values_;       // distinct abundances above 0, ascending
-  std::vector<double> counts_;             // species with each of them
-  std::vector<std::int64_t> pair_sums_;    // distinct values_[k] + values_[l], ascending
-  std::vector<std::uint32_t> pair_index_;  // for k <= l, at triangle(k, l): index into pair_sums_
+  std::vector<std::int64_t> values_;  // distinct abundances above 0, ascending
+  std::vector<double> counts_;        // species with each of them
   std::unordered_map<std::int64_t, RichnessMoments> cache_;
 };
 

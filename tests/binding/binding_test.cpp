@@ -125,6 +125,10 @@ TEST(Community, RefusesTablesAndGroupsOfTheWrongShape) {
   Cells twice = good;
   twice.samples[3] = "s2";
   EXPECT_EQ(message(twice, {}), "the sample name \"s2\" is given twice (samples 2 and 4)");
+  // Of several names given twice, the first to come again, with its first mention.
+  Cells crossed = good;
+  crossed.samples = {"b", "a", "b", "a"};
+  EXPECT_EQ(message(crossed, {}), "the sample name \"b\" is given twice (samples 1 and 3)");
   Cells unnamed = good;
   unnamed.taxa[1] = "";
   EXPECT_EQ(message(unnamed, {}), "the name of taxon 2 is empty");

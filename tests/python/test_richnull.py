@@ -137,6 +137,35 @@ def test_seeds_give_richnull_batchs_numbers(tmp_path, batch, shape, method, seed
                        equal_nan=True)
 
 
+# The fast method orders taxa of equal abundance by name, so names must reach the core as
+# richnull-batch reads them from its file: UTF-8, from biom-format's array of ids as from a
+# DataFrame's labels and a table's numbered columns.
+def test_names_beyond_ascii_reach_the_core_as_richnull_batch_reads_them(tmp_path, batch):
+    biom = pytest.importorskip("biom")
+    taxa = ["z\u00e9ta", "\u00c5sa", "b\u00e4r", "\u83cc", "\U0001f9a0", "alpha", "t\u00e9", "10", "9"]
+    samples = ["s\u00f8", "s\u00fc", "s3", "s4"]
+    counts = np.array([[3, 3, 3, 1, 1, 1, 2, 2, 2], [1, 0, 2, 3, 3, 0, 0, 1, 2], [0, 2, 0, 1, 0, 3, 1, 0, 1],
+                       [2, 1, 1, 1, 2, 2, 3, 3, 1]])
+    groups = ["g1", "g1", "g2", "g2"]
+    write_table(tmp_path, counts, samples, taxa, groups)
+    run_batch(batch, "-q", "--format", "sites-rows", "--groups", tmp_path / "groups.tsv", "-n", 200, "--seed", 11,
+              tmp_path / "table.tsv", tmp_path / "rows.tsv")
+    theirs = pd.read_csv(tmp_path / "rows.tsv", sep="\t")
+    table = biom.Table(counts.T.astype(float), taxa, samples)
+    assert table.ids("observation").dtype.kind == "U"
+    frame = pd.DataFrame(counts, index=samples, columns=taxa)
+    for counts_as in (table, frame):
+        ours = richnull.null_richness(counts_as, groups=groups, iterations=200, seed=11, threads=2)
+        ours.columns = samples + ["g1", "g2"]
+        for column in theirs.columns:
+            assert np.array_equal(theirs[column].to_numpy(), ours[column].to_numpy()), (type(counts_as), column)
+    # A name with a lone surrogate is no text for the core.
+    surrogate = ["\ud800"] + taxa[1:]
+    for counts_as in (pd.DataFrame(counts, columns=surrogate), biom.Table(counts.T.astype(float), surrogate, samples)):
+        with pytest.raises(ValueError, match="the name of taxon 1 is not text that UTF-8 holds"):
+            richnull.null_richness(counts_as, iterations=10, seed=1)
+
+
 def test_a_generator_seed_is_one_draw_from_it(rich_frame):
     rows = richnull.null_richness(rich_frame, iterations=100, seed=np.random.default_rng(42))
     drawn = int(np.random.default_rng(42).integers(0, 2**64 - 1, endpoint=True, dtype=np.uint64))

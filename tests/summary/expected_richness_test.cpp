@@ -6,9 +6,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "summary/compensated_sum.h"
+#include "summary/miss_ratio.h"
 
 namespace richnull::summary {
 namespace {
@@ -193,6 +199,115 @@ TEST(ExpectedRichness, KeepsItsDigitsForTheLargestDataSet) {
     EXPECT_NEAR(moments.sd, sd, 1e-11 * sd);
   }
 }
+
+// The moments in their first form, the yardstick of the pass that visits the pairs in
+// order of their sum: the chances that both species of a pair are absent looked up in a
+// table over every distinct pair sum, the pairs added row by row.
+RichnessMoments pairtablemoments(const std::vector<std::int64_t>& abund, std::int64_t size) {
+  std::vector<std::int64_t> values;
+  std::vector<double> counts;
+  for (const auto& [a, ca] : speciesbyabundance(abund)) {
+    values.push_back(a);
+    counts.push_back(static_cast<double>(ca));
+  }
+  const std::int64_t total = std::accumulate(abund.begin(), abund.end(), std::int64_t{0});
+  std::vector<std::int64_t> pairsums;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    for (std::size_t l = k; l < values.size(); ++l) pairsums.push_back(values[k] + values[l]);
+  }
+  std::sort(pairsums.begin(), pairsums.end());
+  pairsums.erase(std::unique(pairsums.begin(), pairsums.end()), pairsums.end());
+  const std::vector<double> logmiss = log_miss_ratios(total, size, values);
+  const std::vector<double> logmissboth = log_miss_ratios(total, size, pairsums);
+  std::vector<double> miss(values.size());
+  CompensatedSum richness;
+  CompensatedSum variances;
+  CompensatedSum covariances;
+  double roundoff = 0.0;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    miss[k] = std::exp(logmiss[k]);
+    const double present = -std::expm1(logmiss[k]);
+    richness.add(counts[k] * present);
+    variances.add(counts[k] * miss[k] * present);
+    if (miss[k] > 0.0) roundoff += counts[k] * miss[k] * (present - logmiss[k]);
+  }
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    for (std::size_t l = k; l < values.size(); ++l) {
+      const double pairs = l == k ? counts[k] * (counts[k] - 1.0) : 2.0 * counts[k] * counts[l];
+      if (miss[k] == 0.0 || miss[l] == 0.0 || pairs == 0.0) continue;
+      const auto at = std::lower_bound(pairsums.begin(), pairsums.end(), values[k] + values[l]);
+      const double both = logmissboth[static_cast<std::size_t>(at - pairsums.begin())];
+      const double single = miss[k] * miss[l];
+      double covariance = -single;
+      double logsizes = -logmiss[k] - logmiss[l];
+      if (!std::isinf(both)) {
+        const double ratiominusone = std::expm1(both - logmiss[k] - logmiss[l]);
+        covariance = single * ratiominusone;
+        logsizes -= (1.0 + ratiominusone) * both;
+      }
+      covariances.add(pairs * covariance);
+      roundoff += pairs * (single * logsizes - covariance);
+    }
+  }
+  roundoff *= 16.0 * std::numeric_limits<double>::epsilon();
+  double variance = variances.value() + covariances.value();
+  if (variance <= roundoff) variance = 0.0;
+  return {richness.value(), std::sqrt(variance)};
+}
+
+// Abundances as microbiome tables have them: many species, most rare, a long tail of
+// abundant ones, so that hundreds of abundances are distinct and their pair sums fill
+// many blocks, dense at small sums and sparse at large ones.
+std::vector<std::int64_t> longtail(unsigned seed, std::size_t species, double spread) {
+  std::mt19937_64 rng(seed);
+  std::lognormal_distribution<double> abundance(0.0, spread);
+  std::vector<std::int64_t> abund;
+  for (std::size_t s = 0; s < species; ++s) abund.push_back(1 + static_cast<std::int64_t>(abundance(rng)));
+  return abund;
+}
+
+// Abundances 1 ... species, each once: every sum is shared by many pairs.
+std::vector<std::int64_t> consecutive(std::int64_t species) {
+  std::vector<std::int64_t> abund(static_cast<std::size_t>(species));
+  std::iota(abund.begin(), abund.end(), 1);
+  return abund;
+}
+
+struct LongTailCase {
+  const char* name;
+  std::vector<std::int64_t> abund;
+};
+
+void PrintTo(const LongTailCase& data, std::ostream* out) { *out << data.name; }
+
+class LongTails : public ::testing::TestWithParam<LongTailCase> {};
+
+TEST_P(LongTails, GiveThePairTablesMomentsAtSizesFromNoneToAll) {
+  const std::vector<std::int64_t>& abund = GetParam().abund;
+  ExpectedRichness exact(abund);
+  const std::int64_t total = exact.individuals();
+  std::vector<std::int64_t> sizes{0,          1,         2,         3,          17,        total / 1000,
+                                  total / 50, total / 7, total / 2, total - 40, total - 1, total};
+  ExpectedRichness prepared(abund);
+  prepared.prepare(sizes, 2);
+  for (const std::int64_t size : sizes) {
+    const RichnessMoments literal = pairtablemoments(abund, size);
+    const RichnessMoments moments = exact.moments(size);
+    EXPECT_EQ(moments.expected, literal.expected) << size;
+    EXPECT_DOUBLE_EQ(moments.sd, literal.sd) << size;
+    // However the sizes share their passes, each gets the same digits.
+    EXPECT_EQ(prepared.moments(size).expected, moments.expected) << size;
+    EXPECT_EQ(prepared.moments(size).sd, moments.sd) << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, LongTails,
+                         ::testing::Values(LongTailCase{"many_rare", longtail(1, 20000, 2.5)},
+                                           LongTailCase{"wide_spread", longtail(2, 3000, 3.5)},
+                                           LongTailCase{"consecutive", consecutive(700)}),
+                         [](const ::testing::TestParamInfo<LongTailCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // The chance that size random individuals miss x given ones, as a plain product in
 // extended precision over all size factors.

@@ -90,8 +90,19 @@ def _cells(matrix):
     return rows, cols, _numeric_values(array[rows, cols], rows, cols)
 
 
+def _names(labels):
+    """Labels as the core takes names: a numpy array of text as it is (biom-format keeps its
+    ids so), numbers as such an array, else a list of the labels' own str objects, so that
+    tens of thousands of taxa do not become as many new Python objects."""
+    if isinstance(labels, range):
+        labels = np.arange(labels.start, labels.stop, labels.step).astype(str)
+    if isinstance(labels, np.ndarray) and labels.dtype.kind == "U" and labels.ndim == 1:
+        return labels if labels.dtype.isnative else labels.astype(labels.dtype.newbyteorder("="))
+    return [label if isinstance(label, str) else str(label) for label in labels]
+
+
 def _oriented(counts, samples_axis):
-    """The counts' matrix, the labels of its samples and taxa, the samples' metadata (a
+    """The counts' matrix, the labels of its samples (a list) and taxa (a sequence), the samples' metadata (a
     DataFrame or None) and the axis of the samples."""
     biom_table = _optional_type("biom", "Table")
     anndata = _optional_type("anndata", "AnnData")
@@ -100,27 +111,29 @@ def _oriented(counts, samples_axis):
         axis = 1 if samples_axis is None else samples_axis
         sample_axis_name = "sample" if axis == 1 else "observation"
         samples = list(counts.ids(sample_axis_name))
-        taxa = list(counts.ids("observation" if axis == 1 else "sample"))
+        taxa = counts.ids("observation" if axis == 1 else "sample")
         has_metadata = counts.metadata(axis=sample_axis_name) is not None
         metadata = counts.metadata_to_dataframe(sample_axis_name) if has_metadata else None
         return counts.matrix_data, samples, taxa, metadata, axis
     if anndata is not None and isinstance(counts, anndata):
         axis = 0 if samples_axis is None else samples_axis
-        samples, taxa, metadata = list(counts.obs_names), list(counts.var_names), counts.obs
+        samples, taxa, metadata = counts.obs_names, counts.var_names, counts.obs
         if axis == 1:
             samples, taxa, metadata = taxa, samples, counts.var
+        samples = list(samples)
         return counts.X, samples, taxa, metadata, axis
     axis = 0 if samples_axis is None else samples_axis
     if isinstance(counts, pd.DataFrame):
-        samples, taxa = list(counts.index), list(counts.columns)
+        samples, taxa = counts.index, counts.columns
         if axis == 1:
             samples, taxa = taxa, samples
+        samples = list(samples)
         sparse = len(counts.columns) > 0 and all(isinstance(t, pd.SparseDtype) for t in counts.dtypes)
         return counts.sparse.to_coo() if sparse else counts, samples, taxa, None, axis
     if scipy.sparse.issparse(counts) or isinstance(counts, np.ndarray):
         if len(counts.shape) != 2:
             raise ValueError(f"counts must be a 2-D table, not an array of {len(counts.shape)} dimensions")
-        samples, taxa = list(range(counts.shape[axis])), list(range(counts.shape[1 - axis]))
+        samples, taxa = list(range(counts.shape[axis])), range(counts.shape[1 - axis])
         return counts, samples, taxa, None, axis
     raise TypeError("counts must be a 2-D numpy array, a pandas DataFrame, a scipy.sparse matrix, a biom.Table or "
                     f"an anndata.AnnData, not {type(counts).__name__}")
@@ -163,7 +176,7 @@ def community(counts, groups=None, samples_axis=None):
                          f"{bad.reason}") from None
     sample, taxon = (row, col) if axis == 0 else (col, row)
     codes, group_labels = _grouping(groups, sample_labels, metadata)
-    table = _core.Table([str(s) for s in sample_labels], [str(t) for t in taxon_labels],
+    table = _core.Table(_names(sample_labels), _names(taxon_labels),
                         np.asarray(sample, dtype=np.int32), np.asarray(taxon, dtype=np.int32), values,
                         [str(g) for g in group_labels], codes)
     return Community(table, sample_labels, group_labels)
