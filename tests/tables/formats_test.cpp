@@ -70,15 +70,9 @@ std::string qiime_metadata(const std::vector<std::string>& sites) {
   return text;
 }
 
-class Formats : public ::testing::Test {
+// richnull-batch run in a folder of its own.
+class BatchRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(hdf5_example) || !std::filesystem::exists(json_example)) {
-      GTEST_SKIP() << "the example BIOM files of python3-biom-format and r-bioc-biomformat are not installed "
-                      "(bash scripts/setup.sh installs them)";
-    }
-  }
-
   ProcessResult run(const std::vector<std::string>& args) const {
     return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
   }
@@ -88,6 +82,18 @@ class Formats : public ::testing::Test {
   void copy(const std::string& from, const std::string& name) const {
     std::filesystem::copy_file(from, dir.path() / name, std::filesystem::copy_options::overwrite_existing);
   }
+  TempDir dir;
+};
+
+class Formats : public BatchRun {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(hdf5_example) || !std::filesystem::exists(json_example)) {
+      GTEST_SKIP() << "the example BIOM files of python3-biom-format and r-bioc-biomformat are not installed "
+                      "(bash scripts/setup.sh installs them)";
+    }
+  }
+
   // A QIIME 2 artifact as QIIME 2 writes one: a zip of UUID/metadata.yaml and
   // UUID/data/feature-table.biom.
   void make_artifact(const std::string& name, const std::string& type) const {
@@ -102,8 +108,6 @@ class Formats : public ::testing::Test {
     const ProcessResult made = tool("/usr/bin/python3", {"-c", script, name, type, hdf5_example});
     ASSERT_EQ(made.status, 0) << made.err;
   }
-
-  TempDir dir;
 };
 
 TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
@@ -316,6 +320,75 @@ TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
   dir.write("table.csv", sites_rows_csv());
   const ProcessResult plain = run({"--format", "sites-rows", "-s", "1", "-n", "10", "table.csv", "out.csv"});
   EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+}
+
+// The inputs other than the table gzip-compressed, whatever their names: the plain data
+// file, the observed file and the results files read back, whole or as a first part and
+// its continuation, give the summary their uncompressed forms give. A truncated one stops
+// the run with its name and the reason, before any output.
+TEST_F(BatchRun, ResultsObservedAndDataFilesMayBeGzipCompressed) {
+  copy(RICHNULL_EXAMPLES "/meadow.txt", "meadow.txt");
+  copy(RICHNULL_EXAMPLES "/meadow-observed.txt", "observed.txt");
+  dir.write("table.csv", sites_rows_csv());
+  ASSERT_EQ(run({"meadow.txt", "-s", "4", "-n", "200", "-q", "out.txt"}).status, 0);
+  ASSERT_EQ(run({"--format", "sites-rows", "table.csv", "-s", "4", "-n", "200", "-q", "out.csv"}).status, 0);
+  // The CSV results' first row as an observed file; the plain results as a first part of
+  // 150 rows with its header and a continuation of 50 rows without one.
+  const std::string csv = dir.read("out.csv");
+  dir.write("observed.csv", csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1));
+  const std::string plain = dir.read("out.txt");
+  std::size_t cut = 0;
+  for (int line = 0; line < 151; ++line) cut = plain.find('\n', cut) + 1;
+  dir.write("first.txt", plain.substr(0, cut));
+  dir.write("rest.txt", plain.substr(cut));
+  const ProcessResult gzip = tool("/bin/gzip", {"-kn", "meadow.txt", "observed.txt", "out.txt", "first.txt", "rest.txt",
+                                                "out.csv", "observed.csv"});
+  ASSERT_EQ(gzip.status, 0) << gzip.err;
+  std::filesystem::rename(dir.path() / "rest.txt.gz", dir.path() / "rest-compressed.txt");
+
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+      {{"meadow.txt", "--observed", "observed.txt", "out.txt"},
+       {"meadow.txt.gz", "--observed", "observed.txt.gz", "out.txt.gz"}},
+      {{"meadow.txt", "first.txt", "rest.txt"}, {"meadow.txt", "first.txt.gz", "rest-compressed.txt"}},
+      {{"--format", "sites-rows", "table.csv", "--observed", "observed.csv", "out.csv"},
+       {"--format", "sites-rows", "table.csv", "--observed", "observed.csv.gz", "out.csv.gz"}},
+  };
+  for (const auto& [uncompressed, compressed] : pairs) {
+    std::string summary;
+    for (const auto& form : {uncompressed, compressed}) {
+      std::vector<std::string> args = form;
+      args.insert(args.begin(), {"--reuse", "-n", "200", "-q", "--summary", "summary.csv"});
+      const ProcessResult result = run(args);
+      ASSERT_EQ(result.status, 0) << form.back() << ": " << result.err;
+      EXPECT_EQ(result.err, "") << form.back();
+      if (summary.empty()) {
+        summary = dir.read("summary.csv");
+        ASSERT_FALSE(summary.empty());
+      } else {
+        EXPECT_EQ(dir.read("summary.csv"), summary) << form.back();
+      }
+      std::filesystem::remove(dir.path() / "summary.csv");
+    }
+  }
+
+  for (const std::string name : {"out.txt.gz", "observed.txt.gz"}) {
+    const std::string whole = dir.read(name);
+    dir.write("truncated-" + name, whole.substr(0, whole.size() - 12));
+  }
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"meadow.txt", "truncated-out.txt.gz"},
+       "truncated-out.txt.gz: the gzip-compressed data ends early: the file is truncated"},
+      {{"meadow.txt", "--observed", "truncated-observed.txt.gz", "out.txt"},
+       "truncated-observed.txt.gz: the gzip-compressed data ends early: the file is truncated"},
+  };
+  for (const auto& [form, message] : cases) {
+    std::vector<std::string> args = form;
+    args.insert(args.begin(), {"--reuse", "-n", "200", "-q", "--summary", "summary.csv"});
+    const ProcessResult result = run(args);
+    EXPECT_EQ(result.status, 1) << form.back() << ": " << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_FALSE(dir.exists("summary.csv")) << form.back();
+  }
 }
 
 TEST_F(Formats, AMistypedFormatGetsTheNearestName) {
