@@ -1,6 +1,6 @@
 // richnull-batch on one microbiome table in every form it comes in: a sites-rows CSV, the
 // same gzip-compressed, BIOM 2.1 (HDF5) and 1.0 (JSON) as Debian's biom-format packages
-// ship them, a QIIME 2 artifact, QIIME and mothur tables. Every form gives the same
+// ship them, a QIIME 2 artifact made by QIIME 2 itself, QIIME and mothur tables. Every form gives the same
 // results and summary at one seed; every bad input stops with its file and the reason,
 // status 1 and no output written.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #endif
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,21 +94,6 @@ class Formats : public BatchRun {
                       "(bash scripts/setup.sh installs them)";
     }
   }
-
-  // A QIIME 2 artifact as QIIME 2 writes one: a zip of UUID/metadata.yaml and
-  // UUID/data/feature-table.biom.
-  void make_artifact(const std::string& name, const std::string& type) const {
-    const std::string script =
-        "import sys, zipfile\n"
-        "uuid = '4b5eb1e6-7d3c-4c16-9a5c-6f8e2c1d0a11'\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    z.writestr(uuid + '/VERSION', 'QIIME 2\\narchive: 5\\nframework: 2023.2.0\\n')\n"
-        "    z.writestr(uuid + '/metadata.yaml', 'uuid: ' + uuid + '\\ntype: ' + sys.argv[2] + "
-        "'\\nformat: BIOMV210DirFmt\\n')\n"
-        "    z.write(sys.argv[3], uuid + '/data/feature-table.biom')\n";
-    const ProcessResult made = tool("/usr/bin/python3", {"-c", script, name, type, hdf5_example});
-    ASSERT_EQ(made.status, 0) << made.err;
-  }
 };
 
 TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
@@ -115,7 +101,6 @@ TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
   ASSERT_EQ(tool("/bin/gzip", {"-kn", "table.csv"}).status, 0);
   copy(hdf5_example, "table.biom");
   copy(json_example, "table-json.biom");
-  make_artifact("table.qza", "FeatureTable[Frequency]");
   // QIIME's tab-separated table, as biom-format's own converter writes it, with and
   // without the taxonomy column.
   ProcessResult converted = tool("/usr/bin/biom", {"convert", "-i", "table.biom", "-o", "qiime.txt", "--to-tsv"});
@@ -132,7 +117,6 @@ TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
       {"--format", "sites-rows", "table.csv.gz"},
       {"table.biom"},
       {"table-json.biom"},
-      {"table.qza"},
       {"qiime.txt"},
       {"qiime-taxonomy.txt"},
       {"--format", "qiime-tsv", "qiime.txt"},
@@ -163,7 +147,6 @@ TEST_F(Formats, OneTableInEveryFormGivesTheSameResultsAndSummary) {
 TEST_F(Formats, GroupsComeFromTheMetadataOfTheTableOrOfAFile) {
   copy(hdf5_example, "table.biom");
   copy(json_example, "table-json.biom");
-  make_artifact("table.qza", "FeatureTable[Frequency]");
   dir.write("metadata.tsv", qiime_metadata(body_site));
   // The hand-made groups: three gut samples, then three skin samples.
   dir.write("groups.csv",
@@ -174,7 +157,6 @@ TEST_F(Formats, GroupsComeFromTheMetadataOfTheTableOrOfAFile) {
       {"--format", "sites-rows", "table.csv", "--groups", "groups.csv"},
       {"table.biom", "--groups-from", "BODY_SITE"},
       {"table-json.biom", "--groups-from", "BODY_SITE"},
-      {"table.qza", "--groups", "metadata.tsv", "--groups-from", "BODY_SITE"},
       {"table.biom", "--groups", "metadata.tsv", "--groups-from", "BODY_SITE"},
   };
   std::string first;
@@ -222,7 +204,6 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
   ASSERT_EQ(tool("/bin/gzip", {"-kn", "table.csv"}).status, 0);
   const std::string compressed = dir.read("table.csv.gz");
   dir.write("truncated.csv.gz", compressed.substr(0, compressed.size() / 2));
-  make_artifact("rarefied.qza", "FeatureTable[RelativeFrequency]");
   dir.write("shape.biom",
             R"({"id":null,"format":"Biological Observation Matrix 1.0.0","type":"OTU table","matrix_type":"sparse",
 "shape":[3,2],"rows":[{"id":"o1"},{"id":"o2"}],"columns":[{"id":"s1"},{"id":"s2"}],"data":[[0,0,1]]})");
@@ -239,9 +220,6 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"truncated.csv.gz", "--format", "sites-rows"},
        "truncated.csv.gz: the gzip-compressed data ends early: the file is truncated"},
-      {{"rarefied.qza"},
-       "rarefied.qza: a QIIME 2 artifact of type FeatureTable[RelativeFrequency]; richnull-batch "
-       "reads FeatureTable[Frequency]"},
       {{"shape.biom"}, "shape.biom: not a table of its ids: its shape is [3,2], its ids 2 rows and 2 columns"},
       {{"outside.biom"}, "outside.biom: not a table of its ids: its data names column 3 of 1"},
       {{"fraction.biom"}, "fraction.biom (sample \"s1\", observation \"o2\"): the count 0.25 is not a whole number"},
@@ -269,6 +247,85 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
     EXPECT_FALSE(dir.exists("out.csv")) << args.front();
     EXPECT_FALSE(dir.exists("summary.csv")) << args.front();
   }
+}
+
+// QIIME 2 artifacts made by Debian's QIIME 2 framework (Artifact.import_data) from the
+// example BIOM file, once for the suite, as a user's `qiime tools import` makes them: the
+// feature table, and the same file imported as relative frequencies, a type that
+// richnull-batch refuses. Importing QIIME 2 takes some seconds; the run is bounded.
+class Artifacts : public Formats {
+ protected:
+  static void SetUpTestSuite() {
+    store_ = std::make_unique<TempDir>();
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import qiime2\n"
+        "except ImportError as error:\n"
+        "    print(error, end='', file=sys.stderr)\n"
+        "    sys.exit(77)\n"
+        "for name, kind in (('table.qza', 'FeatureTable[Frequency]'),\n"
+        "                   ('rarefied.qza', 'FeatureTable[RelativeFrequency]')):\n"
+        "    qiime2.Artifact.import_data(kind, sys.argv[1]).save(name)\n";
+    // QIIME 2 keeps its cache under TMPDIR: here, in the folder that goes with the suite.
+    made_ = testing::run_process("/usr/bin/env",
+                                 {"TMPDIR=" + store_->path().string(), "/usr/bin/timeout", "300", "/usr/bin/python3",
+                                  "-c", script, hdf5_example},
+                                 "", store_->path());
+  }
+  static void TearDownTestSuite() { store_.reset(); }
+
+  void SetUp() override {
+    Formats::SetUp();
+    if (IsSkipped()) return;
+    if (made_.status == 77) {
+      GTEST_SKIP() << "QIIME 2 cannot be imported (" << made_.err
+                   << "); Debian's qiime and q2-types hold it (bash scripts/setup.sh installs them)";
+    }
+    ASSERT_EQ(made_.status, 0) << made_.err;
+    for (const char* name : {"table.qza", "rarefied.qza"}) copy((store_->path() / name).string(), name);
+  }
+
+  static inline std::unique_ptr<TempDir> store_;
+  static inline ProcessResult made_;
+};
+
+TEST_F(Artifacts, AFeatureTableReadsAsItsBiomFileAndAnotherTypeIsRefused) {
+  copy(hdf5_example, "table.biom");
+  dir.write("metadata.tsv", qiime_metadata(body_site));
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+      {{"table.biom"}, {"table.qza"}},
+      {{"table.biom", "--groups-from", "BODY_SITE"},
+       {"table.qza", "--groups", "metadata.tsv", "--groups-from", "BODY_SITE"}},
+  };
+  for (const auto& [biom, artifact] : pairs) {
+    std::string results;
+    std::string summary;
+    for (const auto& form : {biom, artifact}) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--seed", "11", "-n", "300", "-q", "out.csv", "--summary", "summary.csv"});
+      const ProcessResult result = run(args);
+      ASSERT_EQ(result.status, 0) << form.size() << " " << form.front() << ": " << result.err;
+      if (results.empty()) {
+        results = dir.read("out.csv");
+        summary = dir.read("summary.csv");
+      } else {
+        EXPECT_EQ(dir.read("out.csv"), results) << form.size() << " " << form.front();
+        EXPECT_EQ(dir.read("summary.csv"), summary) << form.size() << " " << form.front();
+      }
+    }
+    std::filesystem::remove(dir.path() / "out.csv");
+    std::filesystem::remove(dir.path() / "summary.csv");
+  }
+
+  const ProcessResult refused = run({"rarefied.qza", "-q", "out.csv", "--summary", "summary.csv"});
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_NE(refused.err.find("rarefied.qza: a QIIME 2 artifact of type FeatureTable[RelativeFrequency]; "
+                             "richnull-batch reads FeatureTable[Frequency]"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.exists("out.csv"));
+  EXPECT_FALSE(dir.exists("summary.csv"));
 }
 
 // BIOM 2.1 as h5py writes it from other tools: the samples' ids variable-length UTF-8,
