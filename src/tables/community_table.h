@@ -81,6 +81,7 @@ class TableBuilder {
   CommunityTable finish(std::uint64_t last_line);
 
   std::int32_t samples() const { return table_.samples(); }
+  std::int32_t species() const { return table_.species(); }
   const std::string& sample_name(std::int32_t i) const { return table_.sample_names[static_cast<std::size_t>(i)]; }
   const std::string& species_name(std::int32_t i) const { return table_.species_names[static_cast<std::size_t>(i)]; }
 
