@@ -355,6 +355,42 @@ TEST_F(Formats, Biom21WithUtf8IdsAndAMatrixByObservationReadsAlike) {
   EXPECT_EQ(results, dir.read("csv.csv"));
 }
 
+// A BIOM 2.1 table of more cells than the reader takes from its matrix at a time, by
+// sample and by observation, reads as its CSV form does.
+TEST_F(Formats, ALargeBiom21ReadsAsItsCsvForm) {
+  const std::string script =
+      "import sys, numpy\n"
+      "from biom.table import Table\n"
+      "from biom.util import biom_open\n"
+      "rng = numpy.random.default_rng(7)\n"
+      "counts = rng.integers(0, 4, size=(4000, 30)) * (rng.random((4000, 30)) < 0.5)\n"
+      "taxa = [f'OTU{t}' for t in range(4000)]\n"
+      "samples = [f'S{s}' for s in range(30)]\n"
+      "with open('large.csv', 'w') as out:\n"
+      "    out.write(',' + ','.join(taxa) + '\\n')\n"
+      "    for s in range(30):\n"
+      "        out.write(samples[s] + ',' + ','.join(map(str, counts[:, s])) + '\\n')\n"
+      "with biom_open('large.biom', 'w') as out:\n"
+      "    Table(counts.astype(float), taxa, samples).to_hdf5(out, 'test')\n"
+      "print(int((counts > 0).sum()))\n";
+  const ProcessResult made = tool("/usr/bin/python3", {"-c", script});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_GT(std::stoi(made.out), 40000);
+  // The same file with only the matrix by observation.
+  const ProcessResult pruned = tool("/usr/bin/python3", {"-c",
+                                                         "import h5py, shutil\n"
+                                                         "shutil.copy('large.biom', 'by-observation.biom')\n"
+                                                         "with h5py.File('by-observation.biom', 'a') as f:\n"
+                                                         "    del f['sample/matrix']\n"});
+  ASSERT_EQ(pruned.status, 0) << pruned.err;
+  ASSERT_EQ(run({"--format", "sites-rows", "large.csv", "-q", "--write-data", "csv.txt"}).status, 0);
+  for (const std::string name : {"large.biom", "by-observation.biom"}) {
+    const ProcessResult result = run({name, "-q", "--write-data", name + ".txt"});
+    ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+    EXPECT_EQ(dir.read(name + ".txt"), dir.read("csv.txt")) << name;
+  }
+}
+
 // The example table with its OTUs as rows, read as if they were samples: it runs, with a
 // warning that names the layout it may have.
 TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
