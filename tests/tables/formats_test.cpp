@@ -391,8 +391,8 @@ TEST_F(Formats, ALargeBiom21ReadsAsItsCsvForm) {
   }
 }
 
-// The example table with its OTUs as rows, read as if they were samples: it runs, with a
-// warning that names the layout it may have.
+// The example table with its OTUs as rows, read as if they were samples, and the other way
+// round: it runs, with a warning that names the layout it may have.
 TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
   std::string text = "\"\"";
   for (const std::string& sample : samples) text += "," + sample;
@@ -411,8 +411,21 @@ TEST_F(Formats, ATableOfTaxaAsRowsReadAsSamplesIsWarnedOf) {
             std::string::npos)
       << result.err;
   dir.write("table.csv", sites_rows_csv());
-  const ProcessResult plain = run({"--format", "sites-rows", "-s", "1", "-n", "10", "table.csv", "out.csv"});
-  EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+  // The other way round: a table of samples as rows read as one of taxa as rows.
+  const ProcessResult swapped = run({"--format", "species-rows", "-s", "1", "-n", "10", "table.csv", "out.csv"});
+  ASSERT_EQ(swapped.status, 0) << swapped.err;
+  EXPECT_NE(swapped.err.find("warning: table.csv holds 5 samples and 6 species, and samples named like taxa "
+                             "(\"GG_OTU_1\", ...): if its rows are the samples and its columns the taxa, give "
+                             "--format sites-rows\n"),
+            std::string::npos)
+      << swapped.err;
+  // Each table read as it is: no warning.
+  for (const auto& [format, name] :
+       {std::pair{"sites-rows", "table.csv"}, std::pair{"species-rows", "taxa-rows.csv"}}) {
+    const ProcessResult plain = run({"--format", format, "-s", "1", "-n", "10", name, "out.csv"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("warning"), std::string::npos) << name << ": " << plain.err;
+  }
 }
 
 // The inputs other than the table gzip-compressed, whatever their names: the plain data
