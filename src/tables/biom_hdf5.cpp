@@ -15,7 +15,7 @@ namespace richnull {
 
 namespace {
 
-constexpr std::size_t chunk_cache_bytes = std::size_t{64} << 10;
+constexpr std::size_t chunk_cache_bytes = std::size_t{256} << 10;
 constexpr int free_list_bytes = 1 << 18;
 
 [[noreturn]] void stop(const std::string& source, const std::string& what) {

@@ -21,7 +21,7 @@ std::int32_t NameSlots::find(std::string_view name) const {
 }
 
 void NameSlots::add_last() {
-  if (2 * (used_ + 1) > slots_.size()) rehash(std::max(fewest_slots, 2 * slots_.size()));
+  if (4 * (used_ + 1) > 3 * slots_.size()) rehash(std::max(fewest_slots, 2 * slots_.size()));
   const std::size_t last = names_->size() - 1;
   const std::size_t mask = slots_.size() - 1;
   std::size_t k = first_slot((*names_)[last]);
@@ -32,7 +32,7 @@ void NameSlots::add_last() {
 
 void NameSlots::reserve(std::size_t names) {
   std::size_t slots = fewest_slots;
-  while (slots < 2 * names) slots *= 2;
+  while (3 * slots < 4 * names) slots *= 2;
   if (slots > slots_.size()) rehash(slots);
 }
 

@@ -31,7 +31,7 @@ class NameSlots {
   }
 
   const std::vector<std::string>* names_;
-  std::vector<std::int32_t> slots_;  // -1: empty; a power of two long, at most half full
+  std::vector<std::int32_t> slots_;  // -1: empty; a power of two long, at most 3/4 full
   std::size_t used_ = 0;
 };
 
