@@ -289,7 +289,7 @@ void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, st
   hsize_t slice_end = 0;
   std::int64_t i = 0;  // the item of the outer axis whose cells come
   const auto end = static_cast<hsize_t>(indptr.back());
-  for (hsize_t k = static_cast<hsize_t>(indptr.front()); k < end; ++k) {
+  for (auto k = static_cast<hsize_t>(indptr.front()); k < end; ++k) {
     if (k == slice_end) {
       slice_from = k;
       slice_end = std::min(end, k + slice_cells);

@@ -87,8 +87,8 @@ CommunityTable TableBuilder::finish(std::uint64_t last_line) {
   const std::string end = where_line(table_.source, last_line);
   if (table_.sample_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no samples");
   if (table_.species_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no species");
-  TableCells& cells = table_.cells;
   if (!sorted_) {
+    TableCells& cells = table_.cells;
     std::sort(cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) {
       return a.sample < b.sample || (a.sample == b.sample && a.species < b.species);
     });
