@@ -246,13 +246,15 @@ class BiomFile::Slices {
   Handle dataset_;
 };
 
-// The start of each item's cells, which rise from 0 to at most the cells there are.
+// The start of each item's cells, which rise from 0 to the cells there are: a cell before
+// the first item or after the last would be no item's, and dropped without a word.
 void check_rising(const std::vector<std::int64_t>& indptr, std::size_t cells, const std::string& source,
                   const std::string& axis) {
-  for (std::size_t i = 0; i + 1 < indptr.size(); ++i) {
-    if (indptr[i] < 0 || indptr[i + 1] < indptr[i] || indptr[i + 1] > static_cast<std::int64_t>(cells)) {
-      stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series within its data");
-    }
+  bool rising = indptr.front() == 0 && indptr.back() == static_cast<std::int64_t>(cells);
+  for (std::size_t i = 0; rising && i + 1 < indptr.size(); ++i) rising = indptr[i] <= indptr[i + 1];
+  if (!rising) {
+    stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series from 0 to the " +
+                     std::to_string(cells) + " cells of its data");
   }
 }
 
@@ -285,11 +287,13 @@ void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, st
   const char* const inner_kind = by_sample ? " observations" : " samples";
   std::vector<std::int32_t> slice_indices;
   std::vector<double> slice_data;
-  hsize_t slice_from = 0;
-  hsize_t slice_end = 0;
-  std::int64_t i = 0;  // the item of the outer axis whose cells come
+  // The cells are those from the first item's start to the last one's end.
+  const auto start = static_cast<hsize_t>(indptr.front());
   const auto end = static_cast<hsize_t>(indptr.back());
-  for (auto k = static_cast<hsize_t>(indptr.front()); k < end; ++k) {
+  hsize_t slice_from = start;
+  hsize_t slice_end = start;
+  std::int64_t i = 0;  // the item of the outer axis whose cells come
+  for (hsize_t k = start; k < end; ++k) {
     if (k == slice_end) {
       slice_from = k;
       slice_end = std::min(end, k + slice_cells);

@@ -37,7 +37,6 @@ class NameIndex {
   // Adds the name with the next index, or returns the index it already has and false.
   std::pair<std::int32_t, bool> add(const std::string& name);
   std::int32_t size() const { return static_cast<std::int32_t>(index_.size()); }
-  void reserve(std::size_t names) { index_.reserve(names); }
 
  private:
   std::unordered_map<std::string, std::int32_t> index_;

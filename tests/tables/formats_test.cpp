@@ -347,6 +347,20 @@ TEST_F(Formats, Biom21WithUtf8IdsAndAMatrixByObservationReadsAlike) {
       "    f.create_dataset('observation/matrix/indptr', data=numpy.cumsum([0] + [len(r) for r in rows]))\n";
   const ProcessResult made = tool("/usr/bin/python3", {"-c", script, "utf8.biom"});
   ASSERT_EQ(made.status, 0) << made.err;
+  // The same with its first cell before the first observation's: no observation's cell.
+  const ProcessResult gap = tool("/usr/bin/python3", {"-c",
+                                                      "import shutil, h5py\n"
+                                                      "shutil.copy('utf8.biom', 'gap.biom')\n"
+                                                      "with h5py.File('gap.biom', 'a') as f:\n"
+                                                      "    f['observation/matrix/indptr'][...] = [1, 2, 4]\n"});
+  ASSERT_EQ(gap.status, 0) << gap.err;
+  const ProcessResult refused = run({"gap.biom", "-q", "gap.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("gap.biom: not a table of its ids: /observation/matrix/indptr is not a rising series "
+                             "from 0 to the 4 cells of its data"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.exists("gap.csv"));
   dir.write("utf8.csv", ",Fusobacterium,Prevotella\nRivière,1,0\nLac,0,2\nÉtang,3,2\n");
   ASSERT_EQ(run({"utf8.biom", "-s", "2", "-n", "50", "-q", "biom.csv"}).status, 0);
   ASSERT_EQ(run({"--format", "sites-rows", "utf8.csv", "-s", "2", "-n", "50", "-q", "csv.csv"}).status, 0);
