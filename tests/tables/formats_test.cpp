@@ -1,8 +1,9 @@
 // richnull-batch on one microbiome table in every form it comes in: a sites-rows CSV, the
 // same gzip-compressed, BIOM 2.1 (HDF5) and 1.0 (JSON) as Debian's biom-format packages
-// ship them, a QIIME 2 artifact made by QIIME 2 itself, QIIME and mothur tables. Every form gives the same
-// results and summary at one seed; every bad input stops with its file and the reason,
-// status 1 and no output written.
+// ship them, a QIIME 2 artifact made by QIIME 2 itself, QIIME and mothur tables. Every
+// form gives the same results and summary at one seed, and so do the other inputs
+// gzip-compressed; every bad input stops with its file and the reason, status 1 and no
+// output written.
 #include <gtest/gtest.h>
 
 // GCC 12 sees an overlap in "text" + std::string that cannot happen (its bug 105329).
