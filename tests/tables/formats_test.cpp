@@ -212,6 +212,8 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
             R"({"matrix_type":"sparse","rows":[{"id":"o1"}],"columns":[{"id":"s1"}],"data":[[0,3,1]]})");
   dir.write("fraction.biom",
             R"({"matrix_type":"dense","rows":[{"id":"o1"},{"id":"o2"}],"columns":[{"id":"s1"}],"data":[[2],[0.25]]})");
+  dir.write("overflow.biom",
+            R"({"matrix_type":"dense","rows":[{"id":"o1"}],"columns":[{"id":"s1"}],"data":[[1e99999]]})");
   dir.write("two-labels.shared", mothur_shared({"0.03", "0.05"}));
   dir.write("metadata.tsv", qiime_metadata(body_site));
   dir.write("long-row.txt", "# Constructed from biom file\n#OTU ID\tS1\tS2\ttaxonomy\nO1\t1.0\t1\tS2\tk__A\n");
@@ -223,6 +225,9 @@ TEST_F(Formats, BadInputStopsWithItsFileAndTheReasonAndWritesNothing) {
        "truncated.csv.gz: the gzip-compressed data ends early: the file is truncated"},
       {{"shape.biom"}, "shape.biom: not a table of its ids: its shape is [3,2], its ids 2 rows and 2 columns"},
       {{"outside.biom"}, "outside.biom: not a table of its ids: its data names column 3 of 1"},
+      {{"overflow.biom"},
+       "overflow.biom: neither a BIOM 2.1 (HDF5) nor a BIOM 1.0 (JSON) table: "
+       "[json.exception.out_of_range.406] number overflow parsing '1e99999'"},
       {{"fraction.biom"}, "fraction.biom (sample \"s1\", observation \"o2\"): the count 0.25 is not a whole number"},
       {{"table.biom", "--groups-from", "SITE"},
        "table.biom: the samples' metadata has no column \"SITE\"; its columns are \"BODY_SITE\", "
