@@ -11,12 +11,15 @@
 #   bash bench/tables.sh [runs]     (builds the release preset first; default 3 runs)
 #   SAMPLES=2000 SPECIES=5000 bash bench/tables.sh    (a smaller table)
 #
-# With "formats": richnull-batch reading one microbiome table of GlobalPatterns' size
-# (26 samples, 19216 taxa, 28 million reads), made by bench/table_formats.py, as a
-# sites-rows CSV, a gzip-compressed CSV and BIOM 2.1 (HDF5), side by side, run after run:
+# With "formats": richnull-batch reading phyloseq's GlobalPatterns (26 samples, 18988
+# taxa with reads, 104578 non-zero cells, 28 million reads; exported by
+# bench/export_tables.R from Debian's r-bioc-phyloseq) and a random table of its size made
+# by bench/table_formats.py, each as a sites-rows CSV, a gzip-compressed CSV and BIOM 2.1
+# (HDF5), side by side, run after run:
 #   BIOM / CSV    at most 1.5 in wall and cpu time;   gzip CSV / CSV    at most 2
-# and the peak resident size of each, less that of reading a one-cell table (the
-# program itself), per non-zero cell.
+# Memory: the peak resident size, less that of reading a one-cell table in the same form
+# (the program itself, with the HDF5 library for BIOM), in 16-byte cells (the form the
+# program holds a table's non-zero cells in):   at most 2 of them per non-zero cell.
 #   bash bench/tables.sh formats [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,33 +31,47 @@ if [ "${1:-}" = formats ]; then
   batch=build/release/src/batch/richnull-batch
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  read -r cells reads < <(/usr/bin/python3 bench/table_formats.py "$work" 26 19216 28000000 12)
-  printf ',a\nS1,1\n' >"$work/tiny.csv"
-  echo "table: 26 samples, 19216 taxa, $cells non-zero cells, $reads reads"
-  ls -l "$work"/table.* | awk '{ print "  " $NF ": " $5 " bytes" }'
+  Rscript bench/export_tables.R "$work/export" >/dev/null
+  read -r gp_cells gp_reads gp_names < <(/usr/bin/python3 bench/table_formats.py "$work" gp --csv "$work/export/globalpatterns.csv")
+  read -r sy_cells sy_reads sy_names < <(/usr/bin/python3 bench/table_formats.py "$work" synthetic 26 19216 28000000 12)
+  echo "gp:        GlobalPatterns, $gp_cells non-zero cells, $gp_reads reads, $gp_names bytes of names"
+  echo "synthetic: a random table of its size, $sy_cells non-zero cells, $sy_reads reads, $sy_names bytes of names"
   # "wall cpu peak_kb" of reading a table into a plain data file, nothing placed.
   measure() {
     /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$batch" -q "$@" --write-data "$work/out.txt" >/dev/null 2>&1
     awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
   }
+  mkdir "$work/times"
+  forms=(csv gz biom)
+  read_form() {
+    case $2 in
+      csv) measure --format sites-rows "$work/$1.csv" ;;
+      gz) measure --format sites-rows "$work/$1.csv.gz" ;;
+      biom) measure "$work/$1.biom" ;;
+    esac
+  }
   for ((i = 0; i < runs; i++)); do
-    measure --format sites-rows "$work/table.csv" >>"$work/csv"
-    measure --format sites-rows "$work/table.csv.gz" >>"$work/gz"
-    measure "$work/table.biom" >>"$work/biom"
-    measure --format sites-rows "$work/tiny.csv" >>"$work/tiny"
+    for table in gp synthetic tiny; do
+      for form in "${forms[@]}"; do read_form "$table" "$form" >>"$work/times/$table.$form"; done
+    done
   done
   median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-  base=$(cut -d' ' -f3 "$work/tiny" | median)
-  for what in csv gz biom; do
-    peak=$(cut -d' ' -f3 "$work/$what" | median)
-    printf '%-5s wall %6.3f s   cpu %6.3f s   peak %6d kB, %5.1f bytes per non-zero cell above the program'"'"'s %d kB\n' \
-      "$what" "$(cut -d' ' -f1 "$work/$what" | median)" "$(cut -d' ' -f2 "$work/$what" | median)" "$peak" \
-      "$(awk -v p="$peak" -v b="$base" -v c="$cells" 'BEGIN { print (p - b) * 1024 / c }')" "$base"
-  done
-  for what in biom gz; do
-    paste -d' ' "$work/csv" "$work/$what" | awk '{ print $4 / $1, $5 / $2 }' >"$work/ratio.$what"
-    printf '%s / csv: wall time %.2f, cpu time %.2f (medians of %d runs)\n' "$what" \
-      "$(cut -d' ' -f1 "$work/ratio.$what" | median)" "$(cut -d' ' -f2 "$work/ratio.$what" | median)" "$runs"
+  for table in gp synthetic; do
+    cells_var=${table:0:2}_cells
+    cells=${!cells_var}
+    for form in "${forms[@]}"; do
+      peak=$(cut -d' ' -f3 "$work/times/$table.$form" | median)
+      base=$(cut -d' ' -f3 "$work/times/tiny.$form" | median)
+      printf '%-9s %-4s wall %6.3f s   cpu %6.3f s   peak %6d kB, %6d kB above a one-cell table: %5.1f bytes, %4.2f cells of 16 bytes per non-zero cell\n' \
+        "$table" "$form" "$(cut -d' ' -f1 "$work/times/$table.$form" | median)" "$(cut -d' ' -f2 "$work/times/$table.$form" | median)" \
+        "$peak" "$((peak - base))" "$(awk -v p="$peak" -v b="$base" -v c="$cells" 'BEGIN { print (p - b) * 1024 / c }')" \
+        "$(awk -v p="$peak" -v b="$base" -v c="$cells" 'BEGIN { print (p - b) * 1024 / c / 16 }')"
+    done
+    for form in biom gz; do
+      paste -d' ' "$work/times/$table.csv" "$work/times/$table.$form" | awk '{ print $4 / $1, $5 / $2 }' >"$work/ratio"
+      printf '%-9s %s / csv: wall time %.2f, cpu time %.2f (medians of %d runs)\n' "$table" "$form" \
+        "$(cut -d' ' -f1 "$work/ratio" | median)" "$(cut -d' ' -f2 "$work/ratio" | median)" "$runs"
+    done
   done
   exit 0
 fi

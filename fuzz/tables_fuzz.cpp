@@ -76,7 +76,7 @@ CommunityTable read(unsigned kind, std::streambuf& in) {
       return read_biom_bytes(bytes.starts_with("\x89HDF") ? "" : bytes, "fuzz", "").table;
     }
     default: {
-      const CommunityTable table = three_samples();
+      CommunityTable table = three_samples();
       const GroupRules rules{{"NA", ""}, (kind & 8) != 0};
       GroupColumns columns;
       columns.metadata = (kind & 16) != 0;

@@ -163,7 +163,9 @@ TableData read_table_data(const BatchOptions& options, std::ostream& report) {
   }
   input = table_data(table, groups_source.empty() ? nullptr : &groups);
   report_table(report, table, input, groups_source);
-  if (rules.format == DataFormat::sites_rows) report << transposed_warning(table);
+  if (rules.format == DataFormat::sites_rows || rules.format == DataFormat::species_rows) {
+    report << transposed_warning(table, rules.format == DataFormat::species_rows);
+  }
   if (groups.skipped > 0) {
     report << "note: " << groups.skipped << (groups.skipped == 1 ? " sample" : " samples") << " of "
            << rules.groups_file << " not in the table, skipped (--groups-subset)\n";

@@ -1,12 +1,12 @@
 #include "results/richness_files.h"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
+#include <istream>
 
 #include "data/run_error.h"
 #include "results/results_layout.h"
 #include "results/richness_table.h"
+#include "tables/data_format.h"
+#include "tables/input_file.h"
 
 namespace richnull {
 
@@ -15,21 +15,23 @@ namespace {
 std::string results_source(const std::string& filename) { return "results file \"" + filename + "\""; }
 std::string observed_source(const std::string& filename) { return "observed file \"" + filename + "\""; }
 
-std::ifstream open_input(const std::string& filename, const std::string& source) {
-  std::ifstream in(filename);
-  if (!in.is_open()) {
-    const std::error_code reason(errno, std::generic_category());
-    throw RunError(RunError::Problem::input_file, "cannot open " + source + ": " + reason.message());
-  }
-  return in;
+// Reads a results or observed file through read, as it is or gzip-compressed; a damaged
+// compressed file stops the reading with its own message.
+template <typename Read>
+auto read_input(const std::string& filename, const char* what, Read read) {
+  InputFile file(filename, what);
+  std::istream in(&file.text());
+  in.exceptions(std::ios::badbit);
+  return read(in);
 }
 
-// A results or observed file in the layout its name tells; one that continues another (a
+// A results or observed file in the layout its name tells (out.csv.gz is a CSV file, as
+// out.csv is); one that continues another (a
 // part after the first) has no header.
 void read_table(std::istream& in, const std::string& filename, const std::string& source,
                 const std::vector<RichnessColumn>& columns, std::int32_t max_richness, bool with_header,
                 const std::function<void(const std::vector<std::int32_t>&)>& on_row) {
-  const ResultsLayout layout = results_layout(filename);
+  const ResultsLayout layout = results_layout(uncompressed_name(filename));
   if (layout == ResultsLayout::plain) {
     if (with_header) {
       read_richness_table(in, source, columns, max_richness, on_row);
@@ -60,8 +62,8 @@ ResultsTally read_results(std::istream& in, const std::string& filename, const s
 
 ResultsTally read_results_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
                                std::int32_t max_richness) {
-  std::ifstream in = open_input(filename, results_source(filename));
-  return read_results(in, filename, columns, max_richness);
+  return read_input(filename, "results file",
+                    [&](std::istream& in) { return read_results(in, filename, columns, max_richness); });
 }
 
 ResultsTally read_results_files(const std::vector<std::string>& filenames, const std::vector<RichnessColumn>& columns,
@@ -70,8 +72,8 @@ ResultsTally read_results_files(const std::vector<std::string>& filenames, const
   const auto add = [&](const std::vector<std::int32_t>& row) { tally.add(row); };
   for (std::size_t i = 0; i < filenames.size(); ++i) {
     const std::string source = results_source(filenames[i]);
-    std::ifstream in = open_input(filenames[i], source);
-    read_table(in, filenames[i], source, columns, max_richness, i == 0, add);
+    read_input(filenames[i], "results file",
+               [&](std::istream& in) { read_table(in, filenames[i], source, columns, max_richness, i == 0, add); });
   }
   if (tally.rows() == 0) {
     std::string sources = results_source(filenames.front());
@@ -97,8 +99,8 @@ std::vector<std::int32_t> read_observed(std::istream& in, const std::string& fil
 
 std::vector<std::int32_t> read_observed_file(const std::string& filename, const std::vector<RichnessColumn>& columns,
                                              std::int32_t max_richness) {
-  std::ifstream in = open_input(filename, observed_source(filename));
-  return read_observed(in, filename, columns, max_richness);
+  return read_input(filename, "observed file",
+                    [&](std::istream& in) { return read_observed(in, filename, columns, max_richness); });
 }
 
 }  // namespace richnull

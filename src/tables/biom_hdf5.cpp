@@ -1,6 +1,7 @@
 // BIOM 2.1 files, read with the HDF5 library.
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -13,6 +14,9 @@
 namespace richnull {
 
 namespace {
+
+constexpr std::size_t chunk_cache_bytes = std::size_t{256} << 10;
+constexpr int free_list_bytes = 1 << 18;
 
 [[noreturn]] void stop(const std::string& source, const std::string& what) {
   throw RunError(RunError::Problem::table, source + ": " + what);
@@ -46,6 +50,8 @@ class BiomFile {
   std::vector<std::string> strings(const std::string& path) const;
   std::vector<double> doubles(const std::string& path) const;
   std::vector<std::int64_t> integers(const std::string& path) const;
+  // A one-dimensional dataset read a slice at a time.
+  class Slices;
   // The names of the members of a group.
   std::vector<std::string> members(const std::string& path) const;
   const std::string& source() const { return source_; }
@@ -62,6 +68,10 @@ class BiomFile {
 hid_t open_hdf5(const std::string& path, const std::string& image, const std::string& source) {
   // Messages are the reader's own, not the library's stack traces.
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  // The library keeps the blocks it frees for later use, without a bound by default:
+  // as much as the largest arrays read, beside the cells they became.
+  H5set_free_list_limits(free_list_bytes, free_list_bytes / 4, free_list_bytes, free_list_bytes / 4, free_list_bytes,
+                         free_list_bytes / 4);
   hid_t id = -1;
   if (path.empty()) {
     // A file in memory, read-only: the core driver on a copy of the image. It refuses a
@@ -97,7 +107,12 @@ bool BiomFile::has(const std::string& path) const {
 
 hid_t BiomFile::open_dataset(const std::string& path, hsize_t& size) const {
   if (!has(path)) stop(source_, "not a BIOM 2.1 table: it has no " + path);
-  const hid_t dataset = H5Dopen2(file_.get(), path.c_str(), H5P_DEFAULT);
+  // A small cache of chunks, which go first once read whole: the matrix is read from its
+  // start to its end, a slice at a time, and the library's default cache would hold a
+  // MiB of chunks for each of its arrays.
+  const Handle access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+  H5Pset_chunk_cache(access.get(), H5D_CHUNK_CACHE_NSLOTS_DEFAULT, chunk_cache_bytes, 1.0);
+  const hid_t dataset = H5Dopen2(file_.get(), path.c_str(), access.get());
   if (dataset < 0) stop(source_, "not a BIOM 2.1 table: " + path + " is not a dataset");
   const Handle space(H5Dget_space(dataset), H5Sclose);
   if (H5Sget_simple_extent_ndims(space.get()) != 1) {
@@ -196,24 +211,66 @@ std::vector<std::string> BiomFile::members(const std::string& path) const {
   return names;
 }
 
-// The start of each item's cells, which rise from 0 to at most the cells there are.
+// A one-dimensional dataset of numbers, read slice by slice in the type asked for, so that
+// a matrix is never held beside the cells it becomes.
+class BiomFile::Slices {
+ public:
+  Slices(const BiomFile& file, const std::string& path, hid_t memory_type, bool integers)
+      : file_(file), path_(path), type_(memory_type), dataset_(file.open_dataset(path, size_), H5Dclose) {
+    const Handle stored(H5Dget_type(dataset_.get()), H5Tclose);
+    const H5T_class_t kind = H5Tget_class(stored.get());
+    if (integers ? kind != H5T_INTEGER : kind != H5T_INTEGER && kind != H5T_FLOAT) {
+      stop(file.source(),
+           "not a BIOM 2.1 table: " + path + (integers ? " holds no integers" : " does not hold numbers"));
+    }
+  }
+  hsize_t size() const { return size_; }
+  // Values [from, from + count) into values.
+  template <class T>
+  void read(hsize_t from, hsize_t count, std::vector<T>& values) const {
+    values.resize(count);
+    if (count == 0) return;
+    const Handle space(H5Dget_space(dataset_.get()), H5Sclose);
+    const Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+    if (H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, &from, nullptr, &count, nullptr) < 0 ||
+        H5Dread(dataset_.get(), type_, memory.get(), space.get(), H5P_DEFAULT, values.data()) < 0) {
+      stop(file_.source(), "cannot read " + path_);
+    }
+  }
+
+ private:
+  const BiomFile& file_;
+  std::string path_;
+  hid_t type_;
+  hsize_t size_ = 0;
+  Handle dataset_;
+};
+
+// The start of each item's cells, which rise from 0 to the cells there are: a cell before
+// the first item or after the last would be no item's, and dropped without a word.
 void check_rising(const std::vector<std::int64_t>& indptr, std::size_t cells, const std::string& source,
                   const std::string& axis) {
-  for (std::size_t i = 0; i + 1 < indptr.size(); ++i) {
-    if (indptr[i] < 0 || indptr[i + 1] < indptr[i] || indptr[i + 1] > static_cast<std::int64_t>(cells)) {
-      stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series within its data");
-    }
+  bool rising = indptr.front() == 0 && indptr.back() == static_cast<std::int64_t>(cells);
+  for (std::size_t i = 0; rising && i + 1 < indptr.size(); ++i) rising = indptr[i] <= indptr[i + 1];
+  if (!rising) {
+    stop(source, "not a table of its ids: " + axis + "/matrix/indptr is not a rising series from 0 to the " +
+                     std::to_string(cells) + " cells of its data");
   }
 }
 
+// The cells read from the matrix at a time: 384 KiB of indexes and counts.
+constexpr hsize_t slice_cells = hsize_t{1} << 15;
+
 // The compressed matrix of one axis: for each item of the outer axis (indptr), the
-// indexes on the other axis and the counts.
+// indexes on the other axis and the counts, read a slice at a time. The indexes are read
+// as 32-bit numbers: the library clamps a larger one to the largest, which is outside any
+// table the program holds, and so refused as such.
 void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, std::int64_t samples,
                  std::int64_t observations) {
   const std::string axis = by_sample ? "/sample" : "/observation";
   const std::vector<std::int64_t> indptr = file.integers(axis + "/matrix/indptr");
-  const std::vector<std::int64_t> indices = file.integers(axis + "/matrix/indices");
-  const std::vector<double> data = file.doubles(axis + "/matrix/data");
+  const BiomFile::Slices indices(file, axis + "/matrix/indices", H5T_NATIVE_INT32, true);
+  const BiomFile::Slices data(file, axis + "/matrix/data", H5T_NATIVE_DOUBLE, false);
   const std::int64_t outer = by_sample ? samples : observations;
   const std::int64_t inner = by_sample ? observations : samples;
   const std::string& source = file.source();
@@ -228,19 +285,30 @@ void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, st
   }
   check_rising(indptr, data.size(), source, axis);
   const char* const inner_kind = by_sample ? " observations" : " samples";
-  for (std::int64_t i = 0; i < outer; ++i) {
-    const std::int64_t from = indptr[static_cast<std::size_t>(i)];
-    const std::int64_t to = indptr[static_cast<std::size_t>(i) + 1];
-    for (std::int64_t k = from; k < to; ++k) {
-      const std::int64_t j = indices[static_cast<std::size_t>(k)];
-      if (j < 0 || j >= inner) {
-        stop(source, "not a table of its ids: " + axis + "/matrix/indices holds " + std::to_string(j) +
-                         ", outside the " + std::to_string(inner) + inner_kind);
-      }
-      const auto a = static_cast<std::int32_t>(i);
-      const auto b = static_cast<std::int32_t>(j);
-      add_biom_count(builder, source, by_sample ? a : b, by_sample ? b : a, data[static_cast<std::size_t>(k)]);
+  std::vector<std::int32_t> slice_indices;
+  std::vector<double> slice_data;
+  // The cells are those from the first item's start to the last one's end.
+  const auto start = static_cast<hsize_t>(indptr.front());
+  const auto end = static_cast<hsize_t>(indptr.back());
+  hsize_t slice_from = start;
+  hsize_t slice_end = start;
+  std::int64_t i = 0;  // the item of the outer axis whose cells come
+  for (hsize_t k = start; k < end; ++k) {
+    if (k == slice_end) {
+      slice_from = k;
+      slice_end = std::min(end, k + slice_cells);
+      indices.read(slice_from, slice_end - slice_from, slice_indices);
+      data.read(slice_from, slice_end - slice_from, slice_data);
     }
+    while (static_cast<hsize_t>(indptr[static_cast<std::size_t>(i) + 1]) <= k) ++i;
+    const std::int64_t j = slice_indices[k - slice_from];
+    if (j < 0 || j >= inner) {
+      stop(source, "not a table of its ids: " + axis + "/matrix/indices holds " + std::to_string(j) + ", outside the " +
+                       std::to_string(inner) + inner_kind);
+    }
+    const auto a = static_cast<std::int32_t>(i);
+    const auto b = static_cast<std::int32_t>(j);
+    add_biom_count(builder, source, by_sample ? a : b, by_sample ? b : a, slice_data[k - slice_from]);
   }
 }
 
@@ -249,16 +317,20 @@ void read_matrix(const BiomFile& file, TableBuilder& builder, bool by_sample, st
 BiomTable read_biom_hdf5(const std::string& path, const std::string& image, const std::string& source,
                          const std::string& metadata_column) {
   const BiomFile file(path, image, source);
-  const std::vector<std::string> observations = file.strings("/observation/ids");
-  const std::vector<std::string> samples = file.strings("/sample/ids");
   TableBuilder builder(source);
-  for (const std::string& name : samples) builder.add_sample(name, {}, true);
-  for (const std::string& name : observations) builder.add_species(name, {}, true);
+  {
+    // The ids, held only until the builder has them.
+    const std::vector<std::string> observations = file.strings("/observation/ids");
+    const std::vector<std::string> samples = file.strings("/sample/ids");
+    builder.reserve_names(samples.size(), observations.size());
+    for (const std::string& name : samples) builder.add_sample(name, {}, true);
+    for (const std::string& name : observations) builder.add_species(name, {}, true);
+  }
   const bool by_sample = file.has("/sample/matrix/indptr");
-  read_matrix(file, builder, by_sample, static_cast<std::int64_t>(samples.size()),
-              static_cast<std::int64_t>(observations.size()));
+  read_matrix(file, builder, by_sample, builder.samples(), builder.species());
   BiomTable result;
   result.table = builder.finish(0);
+  const std::size_t samples = result.table.sample_names.size();
   if (metadata_column.empty()) return result;
   const std::string column = "/sample/metadata/" + metadata_column;
   if (metadata_column.find('/') != std::string::npos || !file.has(column)) {
@@ -270,9 +342,9 @@ BiomTable read_biom_hdf5(const std::string& path, const std::string& image, cons
                      (known.empty() ? std::string(" (it has no columns)") : "; its columns are " + known));
   }
   result.sample_values = file.strings(column);
-  if (result.sample_values.size() != samples.size()) {
+  if (result.sample_values.size() != samples) {
     stop(source, "the metadata column \"" + metadata_column + "\" holds " +
-                     std::to_string(result.sample_values.size()) + " values for " + std::to_string(samples.size()) +
+                     std::to_string(result.sample_values.size()) + " values for " + std::to_string(samples) +
                      " samples");
   }
   return result;

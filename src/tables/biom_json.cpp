@@ -111,7 +111,7 @@ BiomTable read_biom_json(const std::string& text, const std::string& source, con
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // malformed, or a number beyond a double
     stop(source, std::string("neither a BIOM 2.1 (HDF5) nor a BIOM 1.0 (JSON) table: ") + error.what());
   }
   if (!document.is_object()) stop(source, "not a BIOM table: its JSON is not an object");

@@ -37,23 +37,26 @@ std::int32_t TableBuilder::add_name(const std::string& name, TextPosition at, bo
   if (name.empty()) {
     throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name is empty");
   }
-  NameIndex& index = sample ? samples_ : species_;
+  NameSlots& index = sample ? samples_ : species_;
+  std::vector<std::string>& names = sample ? table_.sample_names : table_.species_names;
   std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
-  if (index.size() == std::numeric_limits<std::int32_t>::max()) {
+  const std::int32_t known = index.find(name);
+  if (known >= 0) {
+    if (unique) {
+      throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name \"" + name +
+                                                   "\" is given twice (also at " +
+                                                   where(table_.source, places[static_cast<std::size_t>(known)]) + ")");
+    }
+    return known;
+  }
+  if (names.size() == static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw RunError(RunError::Problem::table,
                    where(table_.source, at) + ": more " + what + " than the program can hold");
   }
-  const auto [i, added] = index.add(name);
-  if (!added && unique) {
-    throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name \"" + name +
-                                                 "\" is given twice (also at " +
-                                                 where(table_.source, places[static_cast<std::size_t>(i)]) + ")");
-  }
-  if (added) {
-    (sample ? table_.sample_names : table_.species_names).push_back(name);
-    places.push_back(at);
-  }
-  return i;
+  names.push_back(name);
+  places.push_back(at);
+  index.add_last();
+  return static_cast<std::int32_t>(names.size() - 1);
 }
 
 std::int32_t TableBuilder::add_sample(const std::string& name, TextPosition at, bool unique) {
@@ -64,6 +67,15 @@ std::int32_t TableBuilder::add_species(const std::string& name, TextPosition at,
   return add_name(name, at, unique, false);
 }
 
+void TableBuilder::reserve_names(std::size_t samples, std::size_t species) {
+  table_.sample_names.reserve(table_.sample_names.size() + samples);
+  table_.sample_at.reserve(table_.sample_at.size() + samples);
+  samples_.reserve(table_.sample_names.size() + samples);
+  table_.species_names.reserve(table_.species_names.size() + species);
+  table_.species_at.reserve(table_.species_at.size() + species);
+  species_.reserve(table_.species_names.size() + species);
+}
+
 void TableBuilder::total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const {
   throw RunError(RunError::Problem::table,
                  cell_message(table_.source, at, sample_name(sample), species_name(species),
@@ -71,22 +83,12 @@ void TableBuilder::total_overflow(std::int32_t sample, std::int32_t species, Tex
                                   std::to_string(max_table_count) + ")"));
 }
 
-void TableBuilder::new_block() {
-  blocks_.emplace_back();
-  blocks_.back().reserve(block_cells);
-}
-
 CommunityTable TableBuilder::finish(std::uint64_t last_line) {
   const std::string end = where_line(table_.source, last_line);
   if (table_.sample_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no samples");
   if (table_.species_names.empty()) throw RunError(RunError::Problem::table, end + ": the table holds no species");
-  TableCells& cells = table_.cells;
-  cells.reserve(cells_);
-  for (TableCells& block : blocks_) {
-    cells.insert(cells.end(), block.begin(), block.end());
-    TableCells().swap(block);
-  }
   if (!sorted_) {
+    TableCells& cells = table_.cells;
     std::sort(cells.begin(), cells.end(), [](const TableCell& a, const TableCell& b) {
       return a.sample < b.sample || (a.sample == b.sample && a.species < b.species);
     });
@@ -99,7 +101,7 @@ CommunityTable TableBuilder::finish(std::uint64_t last_line) {
         cells[kept++] = cells[i];
       }
     }
-    cells.resize(kept);
+    cells.shrink(kept);
   }
   return std::move(table_);
 }

@@ -6,20 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tables/large_pages.h"
+#include "tables/name_slots.h"
+#include "tables/table_cells.h"
 #include "tables/text_position.h"
 
 namespace richnull {
-
-// One non-zero cell of a community table.
-struct TableCell {
-  std::int32_t sample = 0;
-  std::int32_t species = 0;
-  std::int64_t count = 0;
-};
-
-// The non-zero cells of a table, in memory that large tables fill with few page faults.
-using TableCells = std::vector<TableCell, LargePageAllocator<TableCell>>;
 
 // A community table as read from the user's file: the names of its samples and species in
 // the order the file gives them, where each name stands in the file (for messages), and
@@ -56,12 +47,21 @@ class TableBuilder {
  public:
   // source names the file in messages.
   explicit TableBuilder(std::string source);
+  // The slots index the table's own lists of names.
+  ~TableBuilder() = default;
+  TableBuilder(const TableBuilder&) = delete;
+  TableBuilder& operator=(const TableBuilder&) = delete;
+  TableBuilder(TableBuilder&&) = delete;
+  TableBuilder& operator=(TableBuilder&&) = delete;
 
   // Adds a sample or species name found at `at`; a name given twice is an error when
   // unique is set (a row or column of a wide table), and the same sample or species
   // otherwise (a long table). Returns its index.
   std::int32_t add_sample(const std::string& name, TextPosition at, bool unique);
   std::int32_t add_species(const std::string& name, TextPosition at, bool unique);
+  // Room for as many more names as a header or a file's list of ids holds, so that the
+  // names are never copied as they come.
+  void reserve_names(std::size_t samples, std::size_t species);
 
   // Adds count individuals to a cell; at and the names are for the message when the
   // table's total passes max_table_count.
@@ -69,35 +69,28 @@ class TableBuilder {
     if (count == 0) return;
     if (count > max_total_ - total_) total_overflow(sample, species, at);
     total_ += count;
-    if (sorted_ && cells_ > 0) sorted_ = last_.sample < sample || (last_.sample == sample && last_.species < species);
+    if (sorted_ && !table_.cells.empty())
+      sorted_ = last_.sample < sample || (last_.sample == sample && last_.species < species);
     last_ = {sample, species, count};
-    if (blocks_.empty() || blocks_.back().size() == block_cells) new_block();
-    blocks_.back().push_back(last_);
-    ++cells_;
+    table_.cells.push_back(last_);
   }
 
   // The table, its cells in order and every pair given more than once summed. Throws when
   // the table has no sample or no species.
   CommunityTable finish(std::uint64_t last_line);
 
-  std::int32_t samples() const { return samples_.size(); }
+  std::int32_t samples() const { return table_.samples(); }
+  std::int32_t species() const { return table_.species(); }
   const std::string& sample_name(std::int32_t i) const { return table_.sample_names[static_cast<std::size_t>(i)]; }
   const std::string& species_name(std::int32_t i) const { return table_.species_names[static_cast<std::size_t>(i)]; }
 
  private:
-  // The cells are kept in blocks while they come, so that none is copied before the
-  // table is finished: a growing vector would copy them again and again.
-  static constexpr std::size_t block_cells = (std::size_t{2} << 20) / sizeof(TableCell);
-
   [[noreturn]] void total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const;
-  void new_block();
   std::int32_t add_name(const std::string& name, TextPosition at, bool unique, bool sample);
 
   CommunityTable table_;
-  NameIndex samples_;
-  NameIndex species_;
-  std::vector<TableCells> blocks_;
-  std::size_t cells_ = 0;
+  NameSlots samples_{table_.sample_names};
+  NameSlots species_{table_.species_names};
   TableCell last_;
   std::int64_t total_ = 0;
   std::int64_t max_total_;

@@ -12,7 +12,8 @@ namespace richnull {
 
 namespace {
 
-constexpr std::size_t first_block = std::size_t{1} << 20;
+// The buffer grows for a longer line; a block this size keeps the reads few.
+constexpr std::size_t first_block = std::size_t{64} << 10;
 // How much of a field a message shows at most.
 constexpr std::size_t shown_length = 60;
 

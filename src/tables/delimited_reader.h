@@ -111,9 +111,10 @@ class DelimitedReader {
 inline DelimitedReader::Plain DelimitedReader::plain_count(const char* p, const char* stop, std::int64_t& value,
                                                            const char*& next) const {
   const char* q = p;
-  // 19 digits are too many for this path.
+  // 19 digits are too many for this path; a 19th is looked at, never added, as it could
+  // overflow the value.
   while (q - p < 19 && static_cast<unsigned char>(*q - '0') < 10) {
-    value = value * 10 + (*q - '0');
+    if (q - p < 18) value = value * 10 + (*q - '0');
     ++q;
   }
   const std::ptrdiff_t digits = q - p;

@@ -111,6 +111,10 @@ DataSet to_data_set(const CommunityTable& table, const std::vector<std::int32_t>
                     const std::vector<std::int32_t>& group_sizes) {
   DataSet data;
   data.actsites = static_cast<std::int32_t>(order.size());
+  // Reserved: a growing list of the names would hold them twice on the way.
+  data.tmpfill.reserve(order.size());
+  data.name.reserve(table.species_names.size());
+  data.abund.reserve(table.species_names.size());
   for (const std::int32_t sample : order) {
     data.tmpfill.push_back(margin(sample_sizes[at(sample)], table.source, table.sample_at[at(sample)], "sample",
                                   table.sample_names[at(sample)]));

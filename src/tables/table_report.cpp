@@ -45,7 +45,7 @@ constexpr std::int32_t transposed_samples = 100;
 
 }  // namespace
 
-std::string transposed_warning(const CommunityTable& table) {
+std::string transposed_warning(const CommunityTable& table, bool species_rows) {
   const auto like_taxa =
       static_cast<std::size_t>(std::count_if(table.sample_names.begin(), table.sample_names.end(), looks_like_taxon));
   const bool named = table.samples() >= 3 && 2 * like_taxa > table.sample_names.size();
@@ -54,7 +54,8 @@ std::string transposed_warning(const CommunityTable& table) {
   std::string why = std::to_string(table.samples()) + " samples and " + std::to_string(table.species()) + " species";
   if (named) why += ", and samples named like taxa (\"" + table.sample_names.front() + "\", ...)";
   return "warning: " + table.source + " holds " + why +
-         ": if its rows are the taxa and its columns the samples, give --format species-rows\n";
+         (species_rows ? ": if its rows are the samples and its columns the taxa, give --format sites-rows\n"
+                       : ": if its rows are the taxa and its columns the samples, give --format species-rows\n");
 }
 
 void report_table(std::ostream& report, const CommunityTable& table, const TableData& data,

@@ -17,10 +17,11 @@ namespace richnull {
 void report_table(std::ostream& report, const CommunityTable& table, const TableData& data,
                   const std::string& groups_source);
 
-// The warning for a table read with a sample per row that looks like one with a taxon per
-// row: far more samples than species (as microbiome tables have far more taxa than
-// samples), or samples named as taxa are (GG_OTU_1, ASV ids, k__Bacteria, a 32-digit hex
-// feature id, a DNA sequence); empty when it does not.
-std::string transposed_warning(const CommunityTable& table);
+// The warning for a table of delimited text that looks read the wrong way round: far more
+// samples than species (as microbiome tables have far more taxa than samples), or samples
+// named as taxa are (GG_OTU_1, ASV ids, k__Bacteria, a 32-digit hex feature id, a DNA
+// sequence). It names the other layout: species-rows for a table read as sites-rows, and
+// sites-rows for one read as species-rows. Empty when the table looks as it was read.
+std::string transposed_warning(const CommunityTable& table, bool species_rows);
 
 }  // namespace richnull

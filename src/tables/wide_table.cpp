@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "data/run_error.h"
@@ -15,6 +17,14 @@ namespace {
 [[noreturn]] void stop(const std::string& message) { throw RunError(RunError::Problem::table, message); }
 
 using NamedField = DelimitedReader::OwnedField;
+
+// A field of a table's first data row: a count read as a number, or any other field in
+// full (text set).
+struct FirstRowField {
+  TextPosition at;
+  std::int64_t count = 0;
+  std::optional<std::string> text;
+};
 
 // A wide table: one record per row, sample or species, and one column per the other.
 class WideReader {
@@ -30,7 +40,15 @@ class WideReader {
   void add_columns(const std::vector<NamedField>& header, std::size_t first);
   // A data record whose name field has been read: its cells, checked against the header.
   void read_row(const DelimitedReader::Field& name);
-  void read_first_row(const std::vector<NamedField>& fields);
+  // The first data record, whose length tells how to read the header: its fields are
+  // kept until then, its counts only as numbers.
+  struct FirstRow {
+    DelimitedReader::OwnedField name;
+    std::vector<FirstRowField> fields;
+    TextPosition last;  // the last field
+  };
+  FirstRow read_first_row();
+  void add_first_row(const FirstRow& first);
   void add_cell(std::int32_t row, std::uint64_t column, std::int64_t count, TextPosition at);
   void add_text_cell(std::int32_t row, const DelimitedReader::Field& field);
   std::int32_t add_row_name(const std::string& name, TextPosition at) {
@@ -79,6 +97,8 @@ std::vector<NamedField> WideReader::read_header() {
 }
 
 void WideReader::add_columns(const std::vector<NamedField>& header, std::size_t first) {
+  const std::size_t columns = header.size() - first;
+  builder_.reserve_names(species_rows_ ? columns : 0, species_rows_ ? 0 : columns);
   for (std::size_t k = first; k < header.size(); ++k) {
     if (k + 1 == taxonomy_) continue;
     if (species_rows_) {
@@ -157,28 +177,57 @@ void WideReader::read_row(const DelimitedReader::Field& name) {
   if (last.column < fields_) too_few(row, last, last.column);
 }
 
-void WideReader::read_first_row(const std::vector<NamedField>& fields) {
-  const std::int32_t row = add_row_name(fields.front().text, fields.front().at);
-  for (std::size_t k = 1; k < fields.size(); ++k) {
-    DelimitedReader::Field field;
-    field.text = fields[k].text;
-    field.at = fields[k].at;
-    add_text_cell(row, field);
+WideReader::FirstRow WideReader::read_first_row() {
+  FirstRow first;
+  DelimitedReader::Field name;
+  if (!reader_.next(name)) return first;
+  first.name = {std::string(name.text), name.quoted, name.at};
+  first.last = name.at;
+  if (name.last) return first;
+  std::uint64_t line = name.at.line;
+  first.last.column = reader_.read_counts(
+      [&](std::uint64_t column, std::int64_t count) {
+        first.fields.push_back({{line, column}, count, {}});
+      },
+      [&](const DelimitedReader::Field& field) {
+        line = field.at.line;
+        first.fields.push_back({field.at, 0, std::string(field.text)});
+      });
+  first.last.line = line;
+  return first;
+}
+
+void WideReader::add_first_row(const FirstRow& first) {
+  const std::int32_t row = add_row_name(first.name.text, first.name.at);
+  for (const FirstRowField& cell : first.fields) {
+    if (cell.text) {
+      DelimitedReader::Field field;
+      field.text = *cell.text;
+      field.at = cell.at;
+      add_text_cell(row, field);
+      continue;
+    }
+    if (cell.at.column > fields_) too_many(row, {cell.at.line, fields_ + 1});
+    add_cell(row, cell.at.column, cell.count, cell.at);
   }
-  if (fields.back().at.column < fields_) too_few(row, fields.back().at, fields.back().at.column);
+  if (first.last.column > fields_) too_many(row, {first.last.line, fields_ + 1});
+  if (first.last.column < fields_) too_few(row, first.last, first.last.column);
 }
 
 CommunityTable WideReader::read() {
-  const std::vector<NamedField> header = read_header();
-  if (header.empty()) stop(where_line(reader_.source(), reader_.line()) + ": the table is empty");
-  const std::vector<NamedField> first = read_record();
-  // Rows one field longer than the header: the header has no top-left cell.
-  const bool top_left = qiime_ || first.size() != header.size() + 1;
-  add_columns(header, top_left ? 1 : 0);
-  if (fields_ == 1) {
-    stop(where_line(reader_.source(), header.front().at.line) + ": the header names no " + column_kind());
+  {
+    // The header is held only until its names are the builder's.
+    const std::vector<NamedField> header = read_header();
+    if (header.empty()) stop(where_line(reader_.source(), reader_.line()) + ": the table is empty");
+    const FirstRow first = read_first_row();
+    // Rows one field longer than the header: the header has no top-left cell.
+    const bool top_left = qiime_ || first.last.column != header.size() + 1;
+    add_columns(header, top_left ? 1 : 0);
+    if (fields_ == 1) {
+      stop(where_line(reader_.source(), header.front().at.line) + ": the header names no " + column_kind());
+    }
+    if (first.last.column > 0) add_first_row(first);
   }
-  if (!first.empty()) read_first_row(first);
   DelimitedReader::Field name;
   while (reader_.next(name)) read_row(name);
   return builder_.finish(reader_.line() - 1);
