@@ -112,8 +112,8 @@ ResultsTally tally_of(const Community& community, const std::int32_t* buffer, st
 
 namespace {
 
-// The summary's lines and, for the plot, its exact curve, from one exact pass over the
-// columns' sizes and the curve's.
+// The summary's lines and, for the plot, its exact curve: the columns' distributions,
+// and the curve from them at their sizes and from the middles of the others'.
 struct SummaryParts {
   std::vector<SummaryLine> lines;
   std::vector<summary::CurvePoint> curve;
@@ -127,9 +127,8 @@ SummaryParts summary_parts(const Community& community, const std::int32_t* buffe
   summary::ExpectedRichness exact(community.abundances());
   std::optional<summary::RichnessDistributions> dists;
   if (exact_pass) {
-    const std::vector<std::int64_t> sizes =
-        with_curve ? summary::curve_sizes(columns, community.data().totind, plot_curve_points) : column_sizes(columns);
-    dists = summary::exact_distributions(community.abundances(), sizes, request.progress, request.threads);
+    dists =
+        summary::exact_distributions(community.abundances(), column_sizes(columns), request.progress, request.threads);
   }
   SummaryParts parts;
   if (iterations > 0) {
@@ -139,7 +138,11 @@ SummaryParts summary_parts(const Community& community, const std::int32_t* buffe
   } else {
     parts.lines = summary::summarize_exact(columns, *dists, exact, &community.observed(), request.threads);
   }
-  if (with_curve && dists) parts.curve = summary::null_curve(*dists);
+  if (with_curve && dists) {
+    parts.curve =
+        summary::null_curve(community.abundances(), *dists,
+                            summary::curve_sizes(columns, community.data().totind, plot_curve_points), request.threads);
+  }
   return parts;
 }
 

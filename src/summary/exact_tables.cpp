@@ -102,15 +102,6 @@ std::vector<std::int64_t> curve_sizes(const std::vector<RichnessColumn>& columns
   return sizes;
 }
 
-std::vector<CurvePoint> null_curve(const RichnessDistributions& dists) {
-  std::vector<CurvePoint> curve;
-  curve.reserve(dists.sizes.size());
-  for (std::size_t i = 0; i < dists.sizes.size(); ++i) {
-    curve.push_back(pmf_point(dists.sizes[i], dists.pmfs[i]));
-  }
-  return curve;
-}
-
 std::vector<CurvePoint> null_curve(const std::vector<std::int64_t>& abund, const RichnessDistributions& dists,
                                    const std::vector<std::int64_t>& sizes, int threads) {
   std::vector<CurvePoint> curve(sizes.size());

@@ -30,9 +30,6 @@ struct CurvePoint {
   std::int64_t q975 = 0;
 };
 
-// The curve at every size of dists, ascending.
-std::vector<CurvePoint> null_curve(const RichnessDistributions& dists);
-
 // The curve at every size of sizes (ascending): from dists where it holds the size;
 // elsewhere from the middle of the distribution alone (tilted_centre), a fraction of its
 // cost, where that settles the quantiles beyond the values' error bound, else from the

@@ -241,7 +241,12 @@ TEST(NullCurve, FromTheMiddlesIsTheCurveOfTheWholeDistributions) {
     const std::vector<std::int64_t> columns{sizes[3], sizes[17]};
     const RichnessDistributions at_columns = exact_distributions(community.abund, columns);
     const RichnessDistributions whole = exact_distributions(community.abund, sizes);
-    const std::vector<CurvePoint> expected = null_curve(whole);
+    std::vector<CurvePoint> expected;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const SupportPmf& pmf = whole.pmfs[i];
+      expected.push_back({sizes[i], richness_mean(pmf), std::sqrt(richness_variance(pmf)),
+                          richness_quantile(pmf, 0.025), richness_quantile(pmf, 0.5), richness_quantile(pmf, 0.975)});
+    }
     for (const int threads : {1, 3}) {
       const std::vector<CurvePoint> curve = null_curve(community.abund, at_columns, sizes, threads);
       ASSERT_EQ(curve.size(), expected.size());
