@@ -1,5 +1,6 @@
 #include "results/results_tally.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace richnull {
@@ -8,10 +9,23 @@ void ResultsTally::add(const std::vector<std::int32_t>& row) {
   if (row.size() != histograms_.size()) throw std::invalid_argument("row and tally differ in columns");
   for (std::size_t c = 0; c < row.size(); ++c) {
     if (row[c] < 0) throw std::invalid_argument("negative richness");
-    const auto value = static_cast<std::size_t>(row[c]);
-    std::vector<std::uint64_t>& counts = histograms_[c];
-    if (counts.size() <= value) counts.resize(value + 1, 0);
-    ++counts[value];
+    const std::int32_t value = row[c];
+    RichnessHistogram& histogram = histograms_[c];
+    std::vector<std::uint64_t>& counts = histogram.counts;
+    if (counts.empty()) {
+      histogram.first = value;
+    } else if (value < histogram.first) {
+      // Room below by at least half the span again, so that a column met high first
+      // does not shift its counts at every new low.
+      const std::int32_t wanted = std::max<std::int32_t>(histogram.first - value,
+                                                         static_cast<std::int32_t>(counts.size() / 2));
+      const std::int32_t room = std::min(histogram.first, wanted);
+      counts.insert(counts.begin(), static_cast<std::size_t>(room), 0);
+      histogram.first -= room;
+    }
+    const auto slot = static_cast<std::size_t>(value - histogram.first);
+    if (counts.size() <= slot) counts.resize(slot + 1, 0);
+    ++counts[slot];
   }
   ++rows_;
 }

@@ -9,18 +9,18 @@ namespace richnull::summary {
 namespace {
 
 // The value at 0-based position rank of the sorted iterations.
-double order_statistic(const std::vector<std::uint64_t>& histogram, std::uint64_t rank) {
+double order_statistic(const RichnessHistogram& histogram, std::uint64_t rank) {
   std::uint64_t seen = 0;
-  for (std::size_t v = 0; v < histogram.size(); ++v) {
-    seen += histogram[v];
-    if (seen > rank) return static_cast<double>(v);
+  for (std::size_t i = 0; i < histogram.counts.size(); ++i) {
+    seen += histogram.counts[i];
+    if (seen > rank) return static_cast<double>(histogram.first) + static_cast<double>(i);
   }
   throw std::out_of_range("rank beyond the iterations");
 }
 
 }  // namespace
 
-double quantile(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::uint32_t permille) {
+double quantile(const RichnessHistogram& histogram, std::uint64_t rows, std::uint32_t permille) {
   if (rows == 0) throw std::invalid_argument("quantile of no iterations");
   // h = (rows - 1) * permille / 1000, split into whole and fraction without rounding.
   const std::uint64_t scaled = (rows - 1) * permille;
@@ -31,19 +31,21 @@ double quantile(const std::vector<std::uint64_t>& histogram, std::uint64_t rows,
   return low + fraction * (order_statistic(histogram, whole + 1) - low);
 }
 
-ColumnStats column_stats(const std::vector<std::uint64_t>& histogram) {
+ColumnStats column_stats(const RichnessHistogram& histogram) {
   ColumnStats stats;
   std::uint64_t total = 0;
-  for (std::size_t v = 0; v < histogram.size(); ++v) {
-    stats.rows += histogram[v];
-    total += histogram[v] * v;
+  const std::vector<std::uint64_t>& counts = histogram.counts;
+  const auto first = static_cast<std::uint64_t>(histogram.first);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    stats.rows += counts[i];
+    total += counts[i] * (first + i);
   }
   if (stats.rows == 0) throw std::invalid_argument("statistics of no iterations");
   const long double mean = static_cast<long double>(total) / static_cast<long double>(stats.rows);
   long double squares = 0.0L;
-  for (std::size_t v = 0; v < histogram.size(); ++v) {
-    const long double deviation = static_cast<long double>(v) - mean;
-    squares += static_cast<long double>(histogram[v]) * deviation * deviation;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const long double deviation = static_cast<long double>(first + i) - mean;
+    squares += static_cast<long double>(counts[i]) * deviation * deviation;
   }
   stats.mean = static_cast<double>(mean);
   stats.sd = stats.rows > 1 ? static_cast<double>(std::sqrt(squares / static_cast<long double>(stats.rows - 1)))
@@ -54,12 +56,13 @@ ColumnStats column_stats(const std::vector<std::uint64_t>& histogram) {
   return stats;
 }
 
-TailShares tail_shares(const std::vector<std::uint64_t>& histogram, std::uint64_t rows, std::int32_t observed) {
+TailShares tail_shares(const RichnessHistogram& histogram, std::uint64_t rows, std::int32_t observed) {
   std::uint64_t at_most = 0;
   std::uint64_t at_least = 0;
-  for (std::size_t v = 0; v < histogram.size(); ++v) {
-    if (static_cast<std::int64_t>(v) <= observed) at_most += histogram[v];
-    if (static_cast<std::int64_t>(v) >= observed) at_least += histogram[v];
+  for (std::size_t i = 0; i < histogram.counts.size(); ++i) {
+    const std::int64_t v = static_cast<std::int64_t>(histogram.first) + static_cast<std::int64_t>(i);
+    if (v <= observed) at_most += histogram.counts[i];
+    if (v >= observed) at_least += histogram.counts[i];
   }
   const auto shares = static_cast<double>(rows + 1);
   return {static_cast<double>(at_most + 1) / shares, static_cast<double>(at_least + 1) / shares};

@@ -80,9 +80,9 @@ TEST(RichnessFiles, ReadBlanksTabsAndCarriageReturnsAlike) {
   std::istringstream in("SAMPLE_1\tSAMPLE_2 SAMPLE_3 GROUP_1 GROUP_2\r\n1 1 2 1 2 \r\n0\t1  1 0 2\r\n");
   const ResultsTally tally = read_results(in, "r.txt", columns, 3);
   ASSERT_EQ(tally.rows(), 2U);
-  EXPECT_EQ(tally.histogram(0), (std::vector<std::uint64_t>{1, 1}));
-  EXPECT_EQ(tally.histogram(2), (std::vector<std::uint64_t>{0, 1, 1}));
-  EXPECT_EQ(tally.histogram(4), (std::vector<std::uint64_t>{0, 0, 2}));
+  EXPECT_EQ(tally.histogram(0), (RichnessHistogram{0, {1, 1}}));
+  EXPECT_EQ(tally.histogram(2), (RichnessHistogram{1, {1, 1}}));
+  EXPECT_EQ(tally.histogram(4), (RichnessHistogram{2, {2}}));
 }
 
 TEST(RichnessFiles, NameAFileThatCannotBeOpened) {

@@ -16,7 +16,7 @@ namespace {
 using testing::dataset;
 using testing::two_samples;
 
-std::vector<std::uint64_t> histogramof(const std::vector<std::int32_t>& values) {
+RichnessHistogram histogramof(const std::vector<std::int32_t>& values) {
   ResultsTally tally(1);
   for (const std::int32_t v : values) tally.add({v});
   return tally.histogram(0);
@@ -57,7 +57,7 @@ TEST(ColumnStats, AreMeanSampleSdAndType7QuantilesOfTheIterations) {
 }
 
 TEST(TailShares, CountTheObservationAsOneMoreIteration) {
-  const std::vector<std::uint64_t> histogram = histogramof({3, 1, 4, 1, 5});
+  const RichnessHistogram histogram = histogramof({3, 1, 4, 1, 5});
   const struct {
     std::int32_t observed;
     double lower, upper;
