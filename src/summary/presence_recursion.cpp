@@ -251,8 +251,7 @@ std::pair<std::int64_t, std::int64_t> PresenceRecursion::kernel_range(std::size_
 
 // The states just outside the new window may hold what an earlier pass left there.
 void PresenceRecursion::clear_margins(std::size_t run) {
-  const std::int64_t new_lo = windows_.first[run + 1];
-  const std::int64_t new_hi = windows_.last[run + 1];
+  const auto [lo, hi, new_lo, new_hi] = run_window(run);
   const std::size_t to = 1 - final_;
   for (double* values : {re(to), im(to)}) {
     std::fill(values + new_lo - block, values + new_lo, 0.0);
@@ -261,8 +260,7 @@ void PresenceRecursion::clear_margins(std::size_t run) {
 }
 
 void PresenceRecursion::real_step(std::size_t run, double absent, double present) {
-  const std::int64_t new_lo = windows_.first[run + 1];
-  const std::int64_t new_hi = windows_.last[run + 1];
+  const auto [lo, hi, new_lo, new_hi] = run_window(run);
   const double* __restrict old = re(final_);
   double* __restrict out = re(1 - final_);
   // The states outside the old window are 0.
@@ -272,10 +270,7 @@ void PresenceRecursion::real_step(std::size_t run, double absent, double present
 // out[r] = sum over k of kernel[k] old[r - k], a block of states at a time, kept in
 // registers while the kernel passes; the old values are 0 beyond their window.
 void PresenceRecursion::real_run(std::size_t run, std::int64_t first_k, std::int64_t last_k) {
-  const std::int64_t lo = windows_.first[run];
-  const std::int64_t hi = windows_.last[run];
-  const std::int64_t new_lo = windows_.first[run + 1];
-  const std::int64_t new_hi = windows_.last[run + 1];
+  const auto [lo, hi, new_lo, new_hi] = run_window(run);
   const double* __restrict old = re(final_);
   double* __restrict out = re(1 - final_);
   const double* __restrict kernel = kernel_re_.data();
@@ -321,8 +316,7 @@ const double* PresenceRecursion::real(const std::vector<double>& absent, const s
 }
 
 void PresenceRecursion::complex_step(std::size_t run, double absent, double present_re, double present_im) {
-  const std::int64_t new_lo = windows_.first[run + 1];
-  const std::int64_t new_hi = windows_.last[run + 1];
+  const auto [lo, hi, new_lo, new_hi] = run_window(run);
   const double* __restrict old_re = re(final_);
   const double* __restrict old_im = im(final_);
   double* __restrict out_re = re(1 - final_);
@@ -337,10 +331,7 @@ void PresenceRecursion::complex_step(std::size_t run, double absent, double pres
 }
 
 void PresenceRecursion::complex_run(std::size_t run, std::int64_t first_k, std::int64_t last_k) {
-  const std::int64_t lo = windows_.first[run];
-  const std::int64_t hi = windows_.last[run];
-  const std::int64_t new_lo = windows_.first[run + 1];
-  const std::int64_t new_hi = windows_.last[run + 1];
+  const auto [lo, hi, new_lo, new_hi] = run_window(run);
   const double* __restrict old_re = re(final_);
   const double* __restrict old_im = im(final_);
   double* __restrict out_re = re(1 - final_);

@@ -72,6 +72,16 @@ class PresenceRecursion {
   RICHNULL_VECTOR_CLONES void complex_run(std::size_t run, std::int64_t first_k, std::int64_t last_k);
   RICHNULL_VECTOR_CLONES void real_step(std::size_t run, double absent, double present);
   RICHNULL_VECTOR_CLONES void real_run(std::size_t run, std::int64_t first_k, std::int64_t last_k);
+  // The window at the start of a run and after it.
+  struct RunWindow {
+    std::int64_t lo;
+    std::int64_t hi;
+    std::int64_t new_lo;
+    std::int64_t new_hi;
+  };
+  RunWindow run_window(std::size_t run) const {
+    return {windows_.first[run], windows_.last[run], windows_.first[run + 1], windows_.last[run + 1]};
+  }
   // The kernel's span for a run: what its windows can use and its trimming kept.
   std::pair<std::int64_t, std::int64_t> kernel_range(std::size_t run) const;
   void clear_margins(std::size_t run);
