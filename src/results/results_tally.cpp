@@ -10,20 +10,20 @@ void ResultsTally::add(const std::vector<std::int32_t>& row) {
   for (std::size_t c = 0; c < row.size(); ++c) {
     if (row[c] < 0) throw std::invalid_argument("negative richness");
     const std::int32_t value = row[c];
-    RichnessHistogram& histogram = histograms_[c];
-    std::vector<std::uint64_t>& counts = histogram.counts;
+    RichnessHistogram& column = histograms_[c];
+    std::vector<std::uint64_t>& counts = column.counts;
     if (counts.empty()) {
-      histogram.first = value;
-    } else if (value < histogram.first) {
+      column.first = value;
+    } else if (value < column.first) {
       // Room below by at least half the span again, so that a column met high first
       // does not shift its counts at every new low.
-      const std::int32_t wanted = std::max<std::int32_t>(histogram.first - value,
-                                                         static_cast<std::int32_t>(counts.size() / 2));
-      const std::int32_t room = std::min(histogram.first, wanted);
+      const std::int32_t wanted =
+          std::max<std::int32_t>(column.first - value, static_cast<std::int32_t>(counts.size() / 2));
+      const std::int32_t room = std::min(column.first, wanted);
       counts.insert(counts.begin(), static_cast<std::size_t>(room), 0);
-      histogram.first -= room;
+      column.first -= room;
     }
-    const auto slot = static_cast<std::size_t>(value - histogram.first);
+    const auto slot = static_cast<std::size_t>(value - column.first);
     if (counts.size() <= slot) counts.resize(slot + 1, 0);
     ++counts[slot];
   }

@@ -7,8 +7,9 @@
 
 namespace richnull::summary {
 
-// The null distribution of one column, from its histogram of iterations per richness. Quantiles are of R's default type 7: with the n values sorted,
-// x_0 <= ... <= x_{n-1}, and h = (n - 1) p, the p-quantile is
+// The null distribution of one column, from its histogram of iterations per richness.
+// Quantiles are of R's default type 7: with the n values sorted, x_0 <= ... <= x_{n-1},
+// and h = (n - 1) p, the p-quantile is
 // x_floor(h) + (h - floor(h)) (x_floor(h)+1 - x_floor(h)).
 struct ColumnStats {
   std::uint64_t rows = 0;
