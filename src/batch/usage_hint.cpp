@@ -2,29 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
+
+#include "data/edit_distance.h"
 
 namespace richnull::batch {
 
 namespace {
-
-// The fewest insertions, deletions and replacements of characters that turn a into b.
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  std::iota(row.begin(), row.end(), std::size_t{0});
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // Most a slip changes: a character or two, and never most of a short word.
 std::size_t slip_bound(const std::string& word) { return std::min<std::size_t>(2, word.size() / 3) + 1; }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/edit_distance.h"
+
 namespace richnull {
 
 namespace {
@@ -20,22 +22,6 @@ constexpr std::array<std::pair<DataFormat, const char*>, 8> names{{
     {DataFormat::biom, "biom"},
     {DataFormat::qza, "qza"},
 }};
-
-// The edits (insertions, deletions, substitutions) that make a into b.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 bool ends_with(const std::string& name, std::string_view ending) {
   if (name.size() < ending.size()) return false;
