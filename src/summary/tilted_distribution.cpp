@@ -110,7 +110,7 @@ class RangeSearch {
     const RangeValues middle = ranges_.range(centre);
     best_.merge(middle);
     taken_.push_back(centre);
-    for (const double direction : {1.0, -1.0}) walk(centre, direction, middle.log_estimate);
+    for (const double direction : {1.0, -1.0}) walk(centre, middle, direction);
   }
 
   // The range at the tilt without any in richness alone.
@@ -142,32 +142,45 @@ class RangeSearch {
   const BestValues& best() const { return best_; }
 
  private:
-  void walk(const Tilt& centre, double direction, double log_mode) {
+  void walk(const Tilt& centre, const RangeValues& middle, double direction) {
     Tilt last_tilt = centre;
-    double last_width = range_half_width(centre);
-    double reached = centre.mean_r + direction * last_width;
+    double reach = served_reach(middle, centre.mean_r, direction, range_half_width(centre));
+    double reached = centre.mean_r + direction * reach;
     const auto beyond = [&] {
       return direction > 0 ? reached >= static_cast<double>(highest_) : reached <= static_cast<double>(lowest_);
     };
     while (!beyond()) {
-      double target = std::clamp(reached + direction * last_width, static_cast<double>(lowest_) + 0.25,
-                                 static_cast<double>(highest_) - 0.25);
-      Tilt tilt = saddle_point(species_, target, size_, last_tilt);
-      double width = range_half_width(tilt);
-      if (std::fabs(target - reached) > width + 1.0) {
-        target = reached + direction * width;
-        tilt = saddle_point(species_, target, size_, tilt);
-        width = range_half_width(tilt);
-      }
+      // The next range centred as far beyond what the ranges so far serve as the last one
+      // served on either side of its centre, less a twentieth (the next may serve a little
+      // less), so that the ranges tile the support.
+      const double target = std::clamp(reached + direction * std::max(reach - std::max(2.0, 0.05 * reach), 1.0),
+                                       static_cast<double>(lowest_) + 0.25, static_cast<double>(highest_) - 0.25);
+      const Tilt tilt = saddle_point(species_, target, size_, last_tilt);
       const RangeValues values = ranges_.range(tilt);
       best_.merge(values);
       taken_.push_back(tilt);
-      const double next = tilt.mean_r + direction * width;
+      reach = served_reach(values, tilt.mean_r, direction, range_half_width(tilt));
+      const double next = tilt.mean_r + direction * reach;
       reached = direction > 0 ? std::max(reached + 1.0, next) : std::min(reached - 1.0, next);
       last_tilt = tilt;
-      last_width = width;
-      if (values.log_estimate - log_mode < log_floor) break;
+      if (values.log_estimate - middle.log_estimate < log_floor) break;
     }
+  }
+
+  // How far from the tilt's mean, towards direction, the range's values have bounds
+  // below wanted_error without a break, within its half width; at least a quarter of that,
+  // so that a range which serves little still moves the walk on (the values it leaves
+  // with wide bounds get ranges of their own afterwards).
+  static double served_reach(const RangeValues& values, double mean_r, double direction, double half_width) {
+    const double least = std::max(0.25 * half_width, 1.0);
+    const auto count = static_cast<std::int64_t>(values.error.size());
+    if (count == 0) return least;
+    std::int64_t i = std::clamp(static_cast<std::int64_t>(std::llround(mean_r)) - values.first, std::int64_t{0}, count - 1);
+    if (!(values.error[at(i)] <= wanted_error)) return least;
+    const std::int64_t step = direction > 0 ? 1 : -1;
+    while (i + step >= 0 && i + step < count && values.error[at(i + step)] <= wanted_error) i += step;
+    const double served = std::fabs(static_cast<double>(values.first + i) - mean_r);
+    return std::clamp(served, least, std::max(half_width, least));
   }
 
   // The value above the floor, or next to one well above it, with the widest bound above

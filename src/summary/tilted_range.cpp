@@ -19,8 +19,10 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 constexpr double unit_roundoff = 0x1p-53;
 constexpr double long_roundoff = 0x1p-63;
 const double infinity = std::numeric_limits<double>::infinity();
-// Mass of the tilted law the recursion may trim: far below the 1e-31 of a range's edges.
-constexpr double drop_budget = 1e-55;
+// Mass of the tilted law the recursion may trim. It enters every value's bound; the
+// values a range serves lie within about 7 standard deviations of its centre, above
+// 1e-17 of the law there, where it adds below a part in 10^12.
+constexpr double drop_budget = 1e-30;
 // T given r within this many of its standard deviations of the size.
 constexpr double most_shift = 4.0;
 constexpr std::int64_t fewest_nodes = 48;
