@@ -25,10 +25,10 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 constexpr double promised_error = 1e-6;
 constexpr double loose_pass_seconds = 60.0;
 // How far apart, in standard deviations of the number drawn, the sizes that share their
-// tilted ranges may lie. A group spanning s of them costs about 1 + s / 5 times one size
-// (measured on 2000 x 50000 tables of 10^8 reads: a group of 29 sizes costs 2.5 sizes).
+// tilted ranges may lie. A group spanning s of them costs about 1 + s / 8 times one size
+// (measured on a 2000 x 50000 table of 10^8 reads: a group of 60 sizes costs 2 sizes).
 constexpr double size_spread = 8.0;
-constexpr double cost_per_spread = 0.2;
+constexpr double cost_per_spread = 0.125;
 
 // Seconds on one core, fitted on log-normal communities and real tables. The pass grows
 // with the species, with the individuals (the window of draw counts and each species'
@@ -42,7 +42,7 @@ double pass_seconds(double species, double individuals, double largest) {
 // standard deviations of R wide, times the states a run of equally abundant species
 // touches in it (a single species two, a run of c at most c + 1), plus a share per state
 // of the window for the saddle points and bounds of its ranges.
-constexpr double tilted_seconds_per_step = 3.5e-8;
+constexpr double tilted_seconds_per_step = 2.2e-8;
 constexpr double tilted_seconds_per_state = 1e-4;
 constexpr double tilted_seconds_per_size = 1e-3;
 double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
