@@ -73,27 +73,28 @@ constexpr std::int64_t product_reach = 48;
 // (n - k)! (rest - n + k)!), as the product of the ratios of neighbouring weights from k
 // to the mode. Every ratio on the way is at most 1 (the weights fall away from the mode),
 // so the product only shrinks and the walk stops once it is below `least`. Four ratios
-// share a division: a factor is below 2^126, four of them below a double's range.
+// share a division: a factor is below 2^126, four of them below a double's range. The
+// walk takes whole groups of four, the steps past its end multiplying by 1, so that the
+// only branch left is the one per group: the steps' count is a coin toss to the
+// predictor.
 double weight_ratio(std::int64_t m, std::int64_t rest, std::int64_t n, std::int64_t mode, std::int64_t k,
                     double least) {
   constexpr std::int64_t per_division = 4;
-  // W(i + 1) / W(i) = (m - i)(n - i) / ((i + 1)(rest - n + i + 1)), >= 1 below the mode.
-  const auto rising = [&](std::int64_t i) { return static_cast<double>(m - i) * static_cast<double>(n - i); };
-  const auto falling = [&](std::int64_t i) {
-    return static_cast<double>(i + 1) * static_cast<double>(rest - n + i + 1);
-  };
   const bool above = k > mode;
-  std::int64_t i = above ? mode : k;
-  const std::int64_t end = above ? k : mode;
+  const std::int64_t first = above ? mode : k;
+  const std::int64_t steps = above ? k - mode : mode - k;
   double ratio = 1.0;
-  while (i < end && ratio >= least) {
-    double top = 1.0;
-    double bottom = 1.0;
-    for (const std::int64_t stop = std::min(end, i + per_division); i < stop; ++i) {
-      top *= above ? rising(i) : falling(i);
-      bottom *= above ? falling(i) : rising(i);
+  for (std::int64_t done = 0; done < steps && ratio >= least; done += per_division) {
+    // W(i + 1) / W(i) = (m - i)(n - i) / ((i + 1)(rest - n + i + 1)), >= 1 below the mode.
+    double rising = 1.0;
+    double falling = 1.0;
+    for (std::int64_t t = 0; t < per_division; ++t) {
+      const std::int64_t i = first + done + t;
+      const bool on_walk = done + t < steps;
+      rising *= on_walk ? static_cast<double>(m - i) * static_cast<double>(n - i) : 1.0;
+      falling *= on_walk ? static_cast<double>(i + 1) * static_cast<double>(rest - n + i + 1) : 1.0;
     }
-    ratio *= top / bottom;
+    ratio *= above ? rising / falling : falling / rising;
   }
   return ratio;
 }
