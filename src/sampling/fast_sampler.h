@@ -31,6 +31,15 @@ enum class Strategy {
 // draws per individual cost less than its hypergeometric draws per sample.
 bool places_singly(const DataSet& data, std::int64_t abundance);
 
+// The most samples over which the sequential strategy places a species' individuals as
+// one subset of the free places, and the most free places it marks (a bit each).
+inline constexpr std::size_t subset_samples = 32;
+inline constexpr std::int64_t subset_places = std::int64_t{1} << 24;
+
+// Whether it does so on this data set: when the species placed one individual at a time
+// hold at most subset_places individuals over at most subset_samples samples.
+bool draws_subsets(const DataSet& data);
+
 // The species in the order the samplers take them: by decreasing abundance, ties by name
 // (and by file order for equal names).
 std::vector<std::int32_t> canonical_species(const DataSet& data);
@@ -91,6 +100,9 @@ class FastSampler {
   void place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
   void lay_out_slots(std::int64_t room_left);
   std::size_t take_free_slot(Engine& engine);
+  template <class Cell>
+  void place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
+  void sum_room_ends();
   std::uint32_t next_stamp();
   static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
@@ -129,6 +141,16 @@ class FastSampler {
   std::vector<std::int32_t> guide_;
   int guide_shift_ = 0;
   std::int64_t slots_ = 0;
+  // Individual draws over few samples (see draws_subsets): a species' places are drawn
+  // all from the free places as they were when the species began, a bit per free place
+  // marking those it took (cleared after it), so that no draw waits for the one before.
+  // A place's sample is the count of the samples' room sums at or below it (room_end_,
+  // the sums of samples 0 to t, the lanes past the last sample beyond any place): one
+  // branchless pass that runs in vector registers.
+  bool draws_subsets_ = false;
+  std::vector<std::uint64_t> taken_;
+  std::vector<std::uint32_t> places_;
+  alignas(64) std::array<std::int32_t, subset_samples> room_end_{};
 };
 
 template <class Cell>
@@ -272,8 +294,58 @@ inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Ce
   }
   for (const std::int32_t s : by_samples_) place_by_samples(engine, s, room_left, row, cell);
   if (singly_.empty()) return;
+  if (draws_subsets_) {
+    sum_room_ends();
+    for (const std::int32_t s : singly_) place_as_subset(engine, s, room_left, row, cell);
+    return;
+  }
   lay_out_slots(room_left);
   for (const std::int32_t s : singly_) place_singly(engine, s, room_left, row, cell);
+}
+
+// The species' individuals take a uniformly random subset of the free places: a place
+// drawn among all of them for each, and drawn again while it is taken already, the
+// individuals drawn without replacement from the rooms as sample by sample. The first
+// draws come in one loop of their own, so that the generator's state is not reloaded
+// after each mark; a draw again (rare on a deep table) follows its taken one. Expected
+// draws per individual stay below the harmonic number of the abundance, the worst case
+// being a species that fills every free place. Its cells are told once each.
+template <class Cell>
+inline void FastSampler::place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
+                                         Cell& cell) {
+  const std::int64_t abundance = data_.abund[at(s)];
+  const auto free = static_cast<std::uint64_t>(room_left);
+  std::uint32_t* const places = places_.data();
+  for (std::int64_t i = 0; i < abundance; ++i) places[i] = uniform_below(engine, free);
+  std::uint64_t* const taken = taken_.data();
+  const std::int32_t* const ends = room_end_.data();
+  // Per sample, the individuals whose place lies before its room's end: the counts
+  // summed from sample 0, gathered lane by lane without a store per individual.
+  std::array<std::int32_t, subset_samples> up_to{};
+  for (std::int64_t i = 0; i < abundance; ++i) {
+    std::uint32_t place = places[i];
+    while ((taken[place / 64] & (std::uint64_t{1} << (place % 64))) != 0) place = uniform_below(engine, free);
+    taken[place / 64] |= std::uint64_t{1} << (place % 64);
+    places[i] = place;
+    const auto at_place = static_cast<std::int32_t>(place);
+    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_place);
+  }
+  for (std::int64_t i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
+  room_left -= abundance;
+  std::int32_t last_group = -1;
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    const std::int32_t here = up_to[at(j)] - (j > 0 ? up_to[at(j - 1)] : 0);
+    if (here == 0) continue;
+    room_[at(j)] -= here;
+    ++row.siterich[at(j)];
+    const std::int32_t g = group_of_[at(j)];
+    if (g >= 0 && g != last_group) {
+      last_group = g;
+      ++row.grouprich[at(g)];
+    }
+    cell(at(s), at(j), here);
+  }
+  sum_room_ends();
 }
 
 template <class Cell>

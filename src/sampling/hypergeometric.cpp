@@ -104,12 +104,14 @@ double weight_ratio(std::int64_t m, std::int64_t rest, std::int64_t n, std::int6
 // near the mode by the product of ratios, farther by log-factorials with their squeezes.
 std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
   const std::int64_t rest = total - m;
-  const double p = static_cast<double>(m) / static_cast<double>(total);
-  const double q = static_cast<double>(rest) / static_cast<double>(total);
-  const double mean = static_cast<double>(n) * p;
-  const double a = mean + 0.5;
-  const double variance =
-      static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
+  // One division each for the centre and the variance, n m / N and n (N - n) m (N - m) /
+  // (N^2 (N - 1)), side by side: the next sample's urn waits for this variate, so the
+  // setup's latency is what a split costs.
+  const auto total_d = static_cast<double>(total);
+  const double a = static_cast<double>(n) * static_cast<double>(m) / total_d + 0.5;
+  const double variance = static_cast<double>(n) * static_cast<double>(total - n) *
+                          (static_cast<double>(m) * static_cast<double>(rest)) /
+                          (total_d * total_d * static_cast<double>(total - 1));
   const double h = d1 * std::sqrt(variance + 0.5) + d2;
   const std::int64_t mode = exact_mode(m, total, n);
   auto log_weight = [&](std::int64_t k) {
@@ -124,7 +126,8 @@ std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t tota
     const double u = uniform_double(engine);
     const double v = uniform_double(engine);
     if (u == 0.0) continue;
-    const double x = a + h * (v - 0.5) / u;
+    // The division needs the draws alone, not the hat.
+    const double x = a + h * ((v - 0.5) / u);
     if (x < 0.0 || x >= bound) continue;
     const auto k = static_cast<std::int64_t>(x);
     if (k - mode <= product_reach && mode - k <= product_reach) {
