@@ -124,12 +124,12 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
   const std::int64_t singles = single_individuals(data);
   if (singles > 0 && draws_subsets(data)) {
-    // The marks of the free places and the places of one species.
+    // The marks of the free places, the places of one species, the groups' stamps.
     std::int64_t most_singly = 0;
     for (const std::int64_t a : data.abund) {
       if (places_singly(data, a)) most_singly = std::max(most_singly, a);
     }
-    bytes += 8 * ((singles + 63) / 64) + 4 * most_singly;
+    bytes += 8 * ((singles + 63) / 64) + 4 * most_singly + 4 * std::int64_t{data.groups};
   } else if (singles > 0) {
     // The runs' ends, the guide, and the stamps of samples and groups.
     bytes += 8 * samples + 8 * static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) +
@@ -177,6 +177,7 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     for (const std::int32_t s : singly_) most_singly = std::max(most_singly, data.abund[index(s)]);
     taken_.assign(index((single_individuals(data) + 63) / 64), 0);
     places_.resize(index(most_singly));
+    group_stamp_.assign(index(data.groups), 0);
   } else if (!singly_.empty()) {
     slot_end_.resize(index(data.actsites));
     // Two stretches per sample: the scan from a stretch's sample seldom takes a step.

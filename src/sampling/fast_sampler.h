@@ -332,18 +332,24 @@ inline void FastSampler::place_as_subset(Engine& engine, std::int32_t s, std::in
   }
   for (std::int64_t i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
   room_left -= abundance;
-  std::int32_t last_group = -1;
+  // Counted without a branch on presence: a rare species is in about half the samples,
+  // a coin toss for the predictor. Its group's stamp says whether a sample of the group
+  // counted it already.
+  const std::uint32_t mark = next_stamp();
+  std::int32_t before = 0;
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
-    const std::int32_t here = up_to[at(j)] - (j > 0 ? up_to[at(j - 1)] : 0);
-    if (here == 0) continue;
+    const std::int32_t here = up_to[at(j)] - before;
+    before = up_to[at(j)];
+    const bool present = here > 0;
     room_[at(j)] -= here;
-    ++row.siterich[at(j)];
+    row.siterich[at(j)] += static_cast<std::int32_t>(present);
     const std::int32_t g = group_of_[at(j)];
-    if (g >= 0 && g != last_group) {
-      last_group = g;
-      ++row.grouprich[at(g)];
+    if (g >= 0) {
+      std::uint32_t& stamp = group_stamp_[at(g)];
+      row.grouprich[at(g)] += static_cast<std::int32_t>(present && stamp != mark);
+      stamp = present ? mark : stamp;
     }
-    cell(at(s), at(j), here);
+    if (present) cell(at(s), at(j), here);
   }
   sum_room_ends();
 }
