@@ -219,6 +219,47 @@ void FastSampler::lay_out_slots(std::int64_t room_left) {
   }
 }
 
+// Built for AVX2 as well where the machine has it, for the lanes' pass: the counts are
+// integers, the same on any machine.
+__attribute__((target_clones("avx2", "default"))) FastSampler::Lanes FastSampler::take_subset(
+    Engine& engine, std::int64_t abundance, std::int64_t room_left) {
+  const auto free = static_cast<std::uint64_t>(room_left);
+  std::uint32_t* const places = places_.data();
+  // Two places from each output: one draw below free^2 by the multiply-and-shift map,
+  // read as two digits below free, as uniform_below_each does; free^2 fits 64 bits, as
+  // subset_places bounds the places.
+  using Wide = pcg64::state_type;  // 128 bits
+  const std::uint64_t pair = free * free;
+  const std::uint64_t pair_threshold = (0 - pair) % pair;  // 2^64 mod free^2
+  std::int64_t i = 0;
+  for (; i + 2 <= abundance; i += 2) {
+    Wide first = 0;
+    Wide second = 0;
+    do {
+      first = Wide{engine()} * free;
+      second = Wide{static_cast<std::uint64_t>(first)} * free;
+    } while (static_cast<std::uint64_t>(second) < pair && static_cast<std::uint64_t>(second) < pair_threshold);
+    places[i] = static_cast<std::uint32_t>(first >> 64);
+    places[i + 1] = static_cast<std::uint32_t>(second >> 64);
+  }
+  if (i < abundance) places[i] = uniform_below(engine, free);
+  std::uint64_t* const taken = taken_.data();
+  const std::int32_t* const ends = room_end_.data();
+  // Per sample, the individuals whose place lies before its room's end: the counts
+  // summed from sample 0, gathered lane by lane without a store per individual.
+  Lanes up_to{};
+  for (i = 0; i < abundance; ++i) {
+    std::uint32_t place = places[i];
+    while ((taken[place / 64] & (std::uint64_t{1} << (place % 64))) != 0) place = uniform_below(engine, free);
+    taken[place / 64] |= std::uint64_t{1} << (place % 64);
+    places[i] = place;
+    const auto at_place = static_cast<std::int32_t>(place);
+    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_place);
+  }
+  for (i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
+  return up_to;
+}
+
 void FastSampler::sum_room_ends() {
   std::int64_t end = 0;
   for (std::size_t j = 0; j < room_.size(); ++j) {

@@ -103,6 +103,8 @@ class FastSampler {
   template <class Cell>
   void place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
   void sum_room_ends();
+  using Lanes = std::array<std::int32_t, subset_samples>;
+  Lanes take_subset(Engine& engine, std::int64_t abundance, std::int64_t room_left);
   std::uint32_t next_stamp();
   static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
@@ -146,7 +148,7 @@ class FastSampler {
   // marking those it took (cleared after it), so that no draw waits for the one before.
   // A place's sample is the count of the samples' room sums at or below it (room_end_,
   // the sums of samples 0 to t, the lanes past the last sample beyond any place): one
-  // branchless pass that runs in vector registers.
+  // branchless pass that runs in vector registers. places_ holds one species' places.
   bool draws_subsets_ = false;
   std::vector<std::uint64_t> taken_;
   std::vector<std::uint32_t> places_;
@@ -305,32 +307,16 @@ inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Ce
 
 // The species' individuals take a uniformly random subset of the free places: a place
 // drawn among all of them for each, and drawn again while it is taken already, the
-// individuals drawn without replacement from the rooms as sample by sample. The first
-// draws come in one loop of their own, so that the generator's state is not reloaded
-// after each mark; a draw again (rare on a deep table) follows its taken one. Expected
-// draws per individual stay below the harmonic number of the abundance, the worst case
-// being a species that fills every free place. Its cells are told once each.
+// individuals drawn without replacement from the rooms as sample by sample
+// (take_subset). The first draws come in one loop of their own, two to an output; a
+// draw again (rare on a deep table) follows its taken one. The expected draws per
+// individual stay below the harmonic number of the abundance, the worst case being a
+// species that fills every free place. Its cells are told once each.
 template <class Cell>
 inline void FastSampler::place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
                                          Cell& cell) {
   const std::int64_t abundance = data_.abund[at(s)];
-  const auto free = static_cast<std::uint64_t>(room_left);
-  std::uint32_t* const places = places_.data();
-  for (std::int64_t i = 0; i < abundance; ++i) places[i] = uniform_below(engine, free);
-  std::uint64_t* const taken = taken_.data();
-  const std::int32_t* const ends = room_end_.data();
-  // Per sample, the individuals whose place lies before its room's end: the counts
-  // summed from sample 0, gathered lane by lane without a store per individual.
-  std::array<std::int32_t, subset_samples> up_to{};
-  for (std::int64_t i = 0; i < abundance; ++i) {
-    std::uint32_t place = places[i];
-    while ((taken[place / 64] & (std::uint64_t{1} << (place % 64))) != 0) place = uniform_below(engine, free);
-    taken[place / 64] |= std::uint64_t{1} << (place % 64);
-    places[i] = place;
-    const auto at_place = static_cast<std::int32_t>(place);
-    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_place);
-  }
-  for (std::int64_t i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
+  const Lanes up_to = take_subset(engine, abundance, room_left);
   room_left -= abundance;
   // Counted without a branch on presence: a rare species is in about half the samples,
   // a coin toss for the predictor. Its group's stamp says whether a sample of the group
