@@ -35,7 +35,8 @@ constexpr double nanos_per_single = 8.0;
 constexpr double nanos_per_layout_sample = 3.0;
 // A species visits nearly every sample once it has a few individuals per sample, at a
 // hypergeometric draw per visit, while placing it singly costs a draw per individual:
-// about eight individuals cost one visit (bench/sparse_bench on deep tables).
+// about sixteen individuals cost one visit, with the subsets of free places over few
+// samples (bench/deep_bench on deep tables: 12, 16 and 20 within a few percent).
 constexpr std::int64_t singles_per_visit = 16;
 
 // The permutation's pool counted at most this many individuals, so that its bytes fit 64
@@ -221,8 +222,9 @@ void FastSampler::lay_out_slots(std::int64_t room_left) {
 
 // Built for AVX2 as well where the machine has it, for the lanes' pass: the counts are
 // integers, the same on any machine.
-__attribute__((target_clones("avx2", "default"))) FastSampler::Lanes FastSampler::take_subset(
-    Engine& engine, std::int64_t abundance, std::int64_t room_left) {
+[[gnu::target_clones("avx2", "default")]] FastSampler::Lanes FastSampler::take_subset(Engine& engine,
+                                                                                      std::int64_t abundance,
+                                                                                      std::int64_t room_left) {
   const auto free = static_cast<std::uint64_t>(room_left);
   std::uint32_t* const places = places_.data();
   // Two places from each output: one draw below free^2 by the multiply-and-shift map,
@@ -249,12 +251,12 @@ __attribute__((target_clones("avx2", "default"))) FastSampler::Lanes FastSampler
   // summed from sample 0, gathered lane by lane without a store per individual.
   Lanes up_to{};
   for (i = 0; i < abundance; ++i) {
-    std::uint32_t place = places[i];
-    while ((taken[place / 64] & (std::uint64_t{1} << (place % 64))) != 0) place = uniform_below(engine, free);
-    taken[place / 64] |= std::uint64_t{1} << (place % 64);
-    places[i] = place;
-    const auto at_place = static_cast<std::int32_t>(place);
-    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_place);
+    std::uint32_t drawn = places[i];
+    while ((taken[drawn / 64] & (std::uint64_t{1} << (drawn % 64))) != 0) drawn = uniform_below(engine, free);
+    taken[drawn / 64] |= std::uint64_t{1} << (drawn % 64);
+    places[i] = drawn;
+    const auto at_drawn = static_cast<std::int32_t>(drawn);
+    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_drawn);
   }
   for (i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
   return up_to;

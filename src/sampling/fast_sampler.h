@@ -21,13 +21,13 @@ enum class Strategy {
   permutation,
   // Species by species, split the species' individuals over the samples given the room
   // left in each: one hypergeometric draw per sample, or, for a species with fewer than
-  // eight individuals per sample, one draw per individual of a sample chosen in
+  // sixteen individuals per sample, one draw per individual of a sample chosen in
   // proportion to its room. Memory grows with samples plus species alone.
   sequential,
 };
 
 // Whether the sequential strategy places a species of this abundance one individual at a
-// time: when it has fewer than eight individuals per sample of the data set, so that its
+// time: when it has fewer than sixteen individuals per sample of the data set, so that its
 // draws per individual cost less than its hypergeometric draws per sample.
 bool places_singly(const DataSet& data, std::int64_t abundance);
 
