@@ -217,6 +217,9 @@ void BiomFile::each_string(const std::string& path, Take&& take) const {
   const bool variable = H5Tis_variable_str(stored.get()) > 0;
   const std::size_t width = variable ? 0 : H5Tget_size(stored.get());
   H5Tset_size(text.get(), variable ? H5T_VARIABLE : width);
+  // Text of fixed length padded with zeros, not ended by one: an id as long as the
+  // width keeps its last character.
+  if (!variable) H5Tset_strpad(text.get(), H5T_STR_NULLPAD);
   const Handle space(H5Dget_space(dataset.get()), H5Sclose);
   std::vector<char*> pointers;
   std::vector<char> fixed;
