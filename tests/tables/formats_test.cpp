@@ -404,18 +404,19 @@ TEST_F(Formats, ALargeBiom21ReadsAsItsCsvForm) {
   ASSERT_GT(std::stoi(made.out), 40000);
   // The same file with only the matrix by observation; with the observations' ids as
   // fixed-length ASCII in one block, not in compressed chunks; with an id given twice.
-  const ProcessResult altered = tool("/usr/bin/python3", {"-c",
-                                                          "import h5py, numpy, shutil\n"
-                                                          "for name in ('by-observation', 'fixed-ids', 'twice'):\n"
-                                                          "    shutil.copy('large.biom', name + '.biom')\n"
-                                                          "with h5py.File('by-observation.biom', 'a') as f:\n"
-                                                          "    del f['sample/matrix']\n"
-                                                          "with h5py.File('fixed-ids.biom', 'a') as f:\n"
-                                                          "    ids = [bytes(i) for i in f['observation/ids'][...]]\n"
-                                                          "    del f['observation/ids']\n"
-                                                          "    f.create_dataset('observation/ids', data=numpy.array(ids))\n"
-                                                          "with h5py.File('twice.biom', 'a') as f:\n"
-                                                          "    f['observation/ids'][3999] = 'OTU1500'\n"});
+  const ProcessResult altered =
+      tool("/usr/bin/python3", {"-c",
+                                "import h5py, numpy, shutil\n"
+                                "for name in ('by-observation', 'fixed-ids', 'twice'):\n"
+                                "    shutil.copy('large.biom', name + '.biom')\n"
+                                "with h5py.File('by-observation.biom', 'a') as f:\n"
+                                "    del f['sample/matrix']\n"
+                                "with h5py.File('fixed-ids.biom', 'a') as f:\n"
+                                "    ids = [bytes(i) for i in f['observation/ids'][...]]\n"
+                                "    del f['observation/ids']\n"
+                                "    f.create_dataset('observation/ids', data=numpy.array(ids))\n"
+                                "with h5py.File('twice.biom', 'a') as f:\n"
+                                "    f['observation/ids'][3999] = 'OTU1500'\n"});
   ASSERT_EQ(altered.status, 0) << altered.err;
   const ProcessResult refused = run({"twice.biom", "-q", "--write-data", "twice.txt"});
   EXPECT_EQ(refused.status, 1);
