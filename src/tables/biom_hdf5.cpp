@@ -75,6 +75,18 @@ class BiomFile {
   hid_t open_dataset(const std::string& path, hsize_t& size) const;
   // How a dataset is read: with a small conversion buffer.
   hid_t transfer() const { return transfer_.get(); }
+  // A dataset of text, read as type; its values of fixed width, or of variable length
+  // (width 0).
+  struct TextDataset {
+    hid_t dataset;
+    hid_t space;
+    hid_t type;
+    std::size_t width;
+    const std::string& path;
+  };
+  // Values [from, from + count) of a dataset of text, given to take.
+  template <class Take>
+  void read_text(const TextDataset& text, hsize_t from, hsize_t count, Take& take) const;
 
   std::string source_;
   Handle file_;
@@ -194,6 +206,27 @@ class VariableStrings {
 };
 
 template <class Take>
+void BiomFile::read_text(const TextDataset& text, hsize_t from, hsize_t count, Take& take) const {
+  const Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+  std::vector<char*> pointers(text.width == 0 ? count : 0, nullptr);
+  std::vector<char> fixed(text.width * count, '\0');
+  void* const values = text.width == 0 ? static_cast<void*>(pointers.data()) : static_cast<void*>(fixed.data());
+  if (H5Sselect_hyperslab(text.space, H5S_SELECT_SET, &from, nullptr, &count, nullptr) < 0 ||
+      H5Dread(text.dataset, text.type, memory.get(), text.space, transfer(), values) < 0) {
+    stop(source_, "cannot read " + text.path);
+  }
+  if (text.width == 0) {
+    const VariableStrings owned(text.type, memory.get(), transfer(), pointers);
+    for (const char* value : pointers) take(std::string_view(value != nullptr ? value : ""));
+    return;
+  }
+  for (hsize_t i = 0; i < count; ++i) {
+    const std::string_view value(fixed.data() + i * text.width, text.width);
+    take(value.substr(0, value.find('\0')));
+  }
+}
+
+template <class Take>
 void BiomFile::each_string(const std::string& path, Take&& take) const {
   hsize_t size = 0;
   const Handle dataset(open_dataset(path, size), H5Dclose);
@@ -221,33 +254,8 @@ void BiomFile::each_string(const std::string& path, Take&& take) const {
   // width keeps its last character.
   if (!variable) H5Tset_strpad(text.get(), H5T_STR_NULLPAD);
   const Handle space(H5Dget_space(dataset.get()), H5Sclose);
-  std::vector<char*> pointers;
-  std::vector<char> fixed;
-  for (hsize_t from = 0; from < size; from += slice_ids) {
-    const hsize_t count = std::min(slice_ids, size - from);
-    const Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
-    if (variable) {
-      pointers.assign(count, nullptr);
-    } else {
-      fixed.assign(width * count, '\0');
-    }
-    if (H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, &from, nullptr, &count, nullptr) < 0 ||
-        H5Dread(dataset.get(), text.get(), memory.get(), space.get(), transfer(),
-                variable ? static_cast<void*>(pointers.data()) : static_cast<void*>(fixed.data())) < 0) {
-      stop(source_, "cannot read " + path);
-    }
-    if (variable) {
-      const VariableStrings owned(text.get(), memory.get(), transfer(), pointers);
-      for (const char* value : pointers) take(std::string_view(value != nullptr ? value : ""));
-      continue;
-    }
-    for (hsize_t i = 0; i < count; ++i) {
-      const char* value = fixed.data() + i * width;
-      std::size_t length = 0;
-      while (length < width && value[length] != '\0') ++length;
-      take(std::string_view(value, length));
-    }
-  }
+  const TextDataset read{dataset.get(), space.get(), text.get(), width, path};
+  for (hsize_t from = 0; from < size; from += slice_ids) read_text(read, from, std::min(slice_ids, size - from), take);
 }
 
 std::size_t BiomFile::length(const std::string& path) const {
