@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -187,7 +189,7 @@ hid_t BiomFile::open_dataset(const std::string& path, hsize_t& size) const {
 }
 
 // Frees the text the library allocated for a slice of variable-length strings, also
-// when the slice's values are refused.
+// when the slice's values are refused or the slice is read only in part.
 class VariableStrings {
  public:
   VariableStrings(hid_t type, hid_t space, hid_t transfer, std::vector<char*>& values)
@@ -211,12 +213,13 @@ void BiomFile::read_text(const TextDataset& text, hsize_t from, hsize_t count, T
   std::vector<char*> pointers(text.width == 0 ? count : 0, nullptr);
   std::vector<char> fixed(text.width * count, '\0');
   void* const values = text.width == 0 ? static_cast<void*>(pointers.data()) : static_cast<void*>(fixed.data());
+  std::optional<VariableStrings> owned;
+  if (text.width == 0) owned.emplace(text.type, memory.get(), transfer(), pointers);
   if (H5Sselect_hyperslab(text.space, H5S_SELECT_SET, &from, nullptr, &count, nullptr) < 0 ||
       H5Dread(text.dataset, text.type, memory.get(), text.space, transfer(), values) < 0) {
     stop(source_, "cannot read " + text.path);
   }
   if (text.width == 0) {
-    const VariableStrings owned(text.type, memory.get(), transfer(), pointers);
     for (const char* value : pointers) take(std::string_view(value != nullptr ? value : ""));
     return;
   }
