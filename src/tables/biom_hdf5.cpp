@@ -63,7 +63,7 @@ class BiomFile {
   void each_string(const std::string& path, Take&& take) const;
   std::vector<std::string> strings(const std::string& path) const;
   // The values of a one-dimensional dataset.
-  std::size_t length(const std::string& path) const;
+  std::size_t value_count(const std::string& path) const;
   std::vector<double> doubles(const std::string& path) const;
   std::vector<std::int64_t> integers(const std::string& path) const;
   // A one-dimensional dataset read a slice at a time.
@@ -261,7 +261,7 @@ void BiomFile::each_string(const std::string& path, Take&& take) const {
   for (hsize_t from = 0; from < size; from += slice_ids) read_text(read, from, std::min(slice_ids, size - from), take);
 }
 
-std::size_t BiomFile::length(const std::string& path) const {
+std::size_t BiomFile::value_count(const std::string& path) const {
   hsize_t size = 0;
   const Handle dataset(open_dataset(path, size), H5Dclose);
   return static_cast<std::size_t>(size);
@@ -420,8 +420,8 @@ BiomTable read_biom_hdf5(const std::string& path, const std::string& image, cons
   const BiomFile file(path, image, source);
   TableBuilder builder(source);
   // The ids go straight into the builder's lists, a slice at a time.
-  const std::size_t observations = file.length("/observation/ids");
-  builder.reserve_names(file.length("/sample/ids"), observations, false);
+  const std::size_t observations = file.value_count("/observation/ids");
+  builder.reserve_names(file.value_count("/sample/ids"), observations, false);
   file.each_string("/sample/ids", [&builder](std::string_view name) { builder.add_sample(name, {}, true); });
   file.each_string("/observation/ids", [&builder](std::string_view name) { builder.add_species(name, {}, true); });
   const bool by_sample = file.has("/sample/matrix/indptr");

@@ -39,7 +39,6 @@ std::int32_t TableBuilder::add_name(std::string_view name, TextPosition at, bool
   }
   NameSlots& index = sample ? samples_ : species_;
   std::vector<std::string>& names = sample ? table_.sample_names : table_.species_names;
-  std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
   const std::int32_t known = index.find(name);
   if (known >= 0) {
     if (unique) {
@@ -57,6 +56,7 @@ std::int32_t TableBuilder::add_name(std::string_view name, TextPosition at, bool
   }
   names.emplace_back(name);
   if (at.line != 0) {
+    std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
     places.resize(names.size() - 1);
     places.push_back(at);
   }
