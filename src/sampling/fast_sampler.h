@@ -81,8 +81,8 @@ class FastSampler {
   void tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end, std::int32_t j,
                   Cell& cell) const;
   template <class Species, class Tally>
-  void shuffle_into(std::vector<Species>& pool, Engine& engine, std::int64_t slot, std::int64_t shuffle_end,
-                    std::int64_t end, Tally& tally);
+  static Tally shuffle_into(Species* pool, std::int64_t total, OutputReader& words, std::int64_t slot,
+                            std::int64_t shuffle_end, std::int64_t end, Tally tally);
   template <class Cell>
   void place_sequentially(Engine& engine, RichnessRow& row, Cell& cell);
   template <class Cell>
@@ -146,27 +146,48 @@ inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
   }
 }
 
-// Shuffles slots [slot, shuffle_end) of the pool and hands the species that lands in each
-// slot of [slot, end) to tally.
+// Shuffles slots [slot, shuffle_end) of the pool's total and hands the species that lands
+// in each slot of [slot, end) to tally, which it returns. The tally is a value and the pool
+// a plain pointer, so that the loop holds both, and its place in the outputs, in
+// registers. The draws are uniform_below_each's, with the group bound of four_below
+// taken once for the run of four-range groups.
 template <class Species, class Tally>
-inline void FastSampler::shuffle_into(std::vector<Species>& pool_of, Engine& engine, std::int64_t slot,
-                                      std::int64_t shuffle_end, std::int64_t end, Tally& tally) {
-  const auto total = static_cast<std::int64_t>(pool_of.size());
-  Species* const pool = pool_of.data() + slot;  // from the sample's first slot
+inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total, OutputReader& words,
+                                       const std::int64_t slot, const std::int64_t shuffle_end, const std::int64_t end,
+                                       Tally tally) {
+  Species* const pool = pool_start + slot;  // from the sample's first slot
+  const auto swap_in = [pool, &tally](std::size_t t, std::uint64_t offset) {
+    Species* const other = pool + t + offset;
+    const Species species = *other;
+    *other = pool[t];
+    pool[t] = species;
+    tally(species);
+  };
   if (slot < shuffle_end) {
     const auto count = static_cast<std::size_t>(shuffle_end - slot);
-    uniform_below_each(engine, static_cast<std::uint64_t>(total - slot), count,
-                       [&](std::size_t t, std::uint64_t offset) {
-                         Species* const other = pool + t + offset;
-                         const Species species = *other;
-                         *other = pool[t];
-                         pool[t] = species;
-                         tally(species);
-                       });
+    const auto left = static_cast<std::uint64_t>(total - slot);
+    constexpr std::uint64_t four_range_limit = std::uint64_t{1} << 16;
+    const std::uint64_t top = std::min(left, four_range_limit);
+    const std::uint64_t bound = top * (top - 1) * (top - 2) * (top - 3);
+    std::size_t t = 0;
+    for (; t + 4 <= count && left - t <= four_range_limit; t += 4) {
+      const batched::Digits d = batched::four_below(words, left - t, bound);
+      swap_in(t, d[0]);
+      swap_in(t + 1, d[1]);
+      swap_in(t + 2, d[2]);
+      swap_in(t + 3, d[3]);
+    }
+    while (t < count) {
+      const std::size_t group = std::min(batched::per_output(left - t), count - t);
+      const batched::Digits d = batched::some_below(words, left - t, group);
+      for (std::size_t u = 0; u < group; ++u) swap_in(t + u, d[u]);
+      t += group;
+    }
   }
   // The individuals still unshuffled when the last non-empty sample is reached are the
   // ones it gets, in whatever order: no draw is needed there.
-  for (std::int64_t i = std::max(slot, shuffle_end); i < end; ++i) tally(pool_of[at(i)]);
+  for (std::int64_t i = std::max(slot, shuffle_end); i < end; ++i) tally(pool_start[i]);
+  return tally;
 }
 
 template <class Species, class Cell>
@@ -184,11 +205,16 @@ inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine
 // species, the cost per individual one store.
 template <class Species, class Cell>
 inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
+  struct Mark {
+    std::uint8_t* in_sample;
+    void operator()(std::size_t s) const { in_sample[s] = 1; }
+  };
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
   std::uint8_t* const in_sample = in_sample_.data();
   std::uint8_t* const in_group = in_group_.data();
   const auto species = in_sample_.size();
+  const auto total = static_cast<std::int64_t>(pool.size());
   // Samples outside every group gather their marks into nothing.
   const auto count_group = [&] {
     std::int32_t rich = 0;
@@ -198,10 +224,10 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
     }
     if (current_group >= 0) row.grouprich[at(current_group)] += rich;
   };
-  auto mark = [in_sample](std::size_t s) { in_sample[s] = 1; };
+  OutputReader words(engine);
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
-    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, mark);
+    shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end, Mark{in_sample});
     const std::int32_t g = group_of_[at(j)];
     if (g != current_group) {
       count_group();
@@ -223,9 +249,27 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
 // Many species: per species, the stamp of the last sample and group that counted it.
 template <class Species, class Cell>
 inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
+  // Counted without branches: whether a species is new to the sample is a coin toss that
+  // no branch predictor guesses.
+  struct Stamp {
+    std::uint32_t* sample_stamp;
+    std::uint32_t* group_stamp;
+    std::uint32_t sample_mark;
+    std::uint32_t group_mark;
+    std::int32_t new_to_sample = 0;
+    std::int32_t new_to_group = 0;
+    void operator()(std::size_t s) {
+      new_to_sample += static_cast<std::int32_t>(sample_stamp[s] != sample_mark);
+      sample_stamp[s] = sample_mark;
+      new_to_group += static_cast<std::int32_t>(group_stamp[s] != group_mark);
+      group_stamp[s] = group_mark;
+    }
+  };
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
   std::uint32_t group_mark = 0;
+  const auto total = static_cast<std::int64_t>(pool.size());
+  OutputReader words(engine);
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
     // Samples outside every group count their group marks on a fresh stamp, into
@@ -235,22 +279,10 @@ inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& e
       current_group = g;
       group_mark = next_stamp();
     }
-    const std::uint32_t sample_mark = next_stamp();
-    // Counted without branches: whether a species is new to the sample is a coin toss
-    // that no branch predictor guesses.
-    std::int32_t new_to_sample = 0;
-    std::int32_t new_to_group = 0;
-    std::uint32_t* const sample_stamp = sample_stamp_.data();
-    std::uint32_t* const group_stamp = group_stamp_.data();
-    auto stamp = [&](std::size_t s) {
-      new_to_sample += sample_stamp[s] != sample_mark;
-      sample_stamp[s] = sample_mark;
-      new_to_group += group_stamp[s] != group_mark;
-      group_stamp[s] = group_mark;
-    };
-    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, stamp);
-    row.siterich[at(j)] = new_to_sample;
-    if (g >= 0) row.grouprich[at(g)] += new_to_group;
+    const Stamp counted = shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end,
+                                       Stamp{sample_stamp_.data(), group_stamp_.data(), next_stamp(), group_mark});
+    row.siterich[at(j)] = counted.new_to_sample;
+    if (g >= 0) row.grouprich[at(g)] += counted.new_to_group;
     tell_cells(pool, slot, end, j, cell);
     slot = end;
   }
