@@ -59,6 +59,11 @@ class OutputReader {
     return *at_++;
   }
 
+  // The next two outputs, not yet taken, when the buffer holds both; null otherwise.
+  // skip_two() takes them.
+  const std::uint64_t* next_two() const { return end_ - at_ >= 2 ? at_ : nullptr; }
+  void skip_two() { at_ += 2; }
+
  private:
   void start() {
     if (engine_.next_ == engine_.outputs_.size()) engine_.refill();

@@ -8,6 +8,7 @@
 #include "random/richness_row.h"
 #include "sampling/engine.h"
 #include "sampling/hypergeometric.h"
+#include "sampling/paired_draws.h"
 
 namespace richnull::sampling {
 
@@ -149,10 +150,11 @@ inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
 // Shuffles slots [slot, shuffle_end) of the pool's total and hands the species that lands
 // in each slot of [slot, end) to tally, which it returns. The tally is a value and the pool
 // a plain pointer, so that the loop holds both, and its place in the outputs, in
-// registers. The draws are uniform_below_each's, with the group bound of four_below
-// taken once for the run of four-range groups.
+// registers, inlined so that the reader's place stays there too. The draws are
+// uniform_below_each's, with the group bound of four_below taken once for the run of
+// four-range groups.
 template <class Species, class Tally>
-inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total, OutputReader& words,
+[[gnu::always_inline]] inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total, OutputReader& words,
                                        const std::int64_t slot, const std::int64_t shuffle_end, const std::int64_t end,
                                        Tally tally) {
   Species* const pool = pool_start + slot;  // from the sample's first slot
@@ -170,6 +172,22 @@ inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int
     const std::uint64_t top = std::min(left, four_range_limit);
     const std::uint64_t bound = top * (top - 1) * (top - 2) * (top - 3);
     std::size_t t = 0;
+    // Two groups from the vector unit while both outputs are kept at once, as nearly all
+    // are; else the first group alone, by the scalar draws.
+    while (t + 8 <= count && left - t <= batched::paired_range_limit) {
+      if (const std::uint64_t* const pair = words.next_two()) {
+        const batched::EightDigits e = batched::eight_below(pair, left - t);
+        if (e.low[0] >= bound && e.low[1] >= bound) {
+          words.skip_two();
+          for (std::size_t u = 0; u < 8; ++u) swap_in(t + u, e.digit[u]);
+          t += 8;
+          continue;
+        }
+      }
+      const batched::Digits d = batched::four_below(words, left - t, bound);
+      for (std::size_t u = 0; u < 4; ++u) swap_in(t + u, d[u]);
+      t += 4;
+    }
     for (; t + 4 <= count && left - t <= four_range_limit; t += 4) {
       const batched::Digits d = batched::four_below(words, left - t, bound);
       swap_in(t, d[0]);
