@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <pcg_random.hpp>
+#include <span>
 
 namespace richnull::sampling {
 
@@ -59,10 +60,16 @@ class OutputReader {
     return *at_++;
   }
 
-  // The next two outputs, not yet taken, when the buffer holds both; null otherwise.
-  // skip_two() takes them.
-  const std::uint64_t* next_two() const { return end_ - at_ >= 2 ? at_ : nullptr; }
-  void skip_two() { at_ += 2; }
+  // The outputs not yet taken that the buffer holds (refilled first when it holds none),
+  // for a caller that reads several in place; skip(count) takes the first count of them.
+  std::span<const std::uint64_t> ahead() {
+    if (at_ == end_) {
+      engine_.next_ = engine_.outputs_.size();
+      start();
+    }
+    return {at_, end_};
+  }
+  void skip(std::size_t count) { at_ += count; }
 
  private:
   void start() {

@@ -8,7 +8,7 @@
 #include "random/richness_row.h"
 #include "sampling/engine.h"
 #include "sampling/hypergeometric.h"
-#include "sampling/paired_draws.h"
+#include "sampling/digit_runs.h"
 
 namespace richnull::sampling {
 
@@ -147,6 +147,9 @@ inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
   }
 }
 
+// The most groups of four draws whose digits the shuffle asks of the vector unit at once.
+inline constexpr std::size_t digit_run_groups = 64;
+
 // Shuffles slots [slot, shuffle_end) of the pool's total and hands the species that lands
 // in each slot of [slot, end) to tally, which it returns. The tally is a value and the pool
 // a plain pointer, so that the loop holds both, and its place in the outputs, in
@@ -172,21 +175,22 @@ template <class Species, class Tally>
     const std::uint64_t top = std::min(left, four_range_limit);
     const std::uint64_t bound = top * (top - 1) * (top - 2) * (top - 3);
     std::size_t t = 0;
-    // Two groups from the vector unit while both outputs are kept at once, as nearly all
-    // are; else the first group alone, by the scalar draws.
-    while (t + 8 <= count && left - t <= batched::paired_range_limit) {
-      if (const std::uint64_t* const pair = words.next_two()) {
-        const batched::EightDigits e = batched::eight_below(pair, left - t);
-        if (e.low[0] >= bound && e.low[1] >= bound) {
-          words.skip_two();
-          for (std::size_t u = 0; u < 8; ++u) swap_in(t + u, e.digit[u]);
-          t += 8;
-          continue;
-        }
+    // Runs of groups from the vector unit while their outputs are kept at once, as nearly
+    // all are; a group that is not goes by the scalar draws, which judge it exactly.
+    // Not cleared: only the digits just made are read.
+    std::array<std::uint16_t, 4 * digit_run_groups> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    while (t + 4 <= count && left - t <= batched::digit_run_range_limit) {
+      const std::span<const std::uint64_t> ahead = words.ahead();
+      const std::size_t groups = std::min({(count - t) / 4, digit_run_groups, ahead.size()});
+      const std::size_t kept = batched::four_range_digits(ahead.data(), groups, left - t, bound, digits.data());
+      words.skip(kept);
+      for (std::size_t k = 0; k < 4 * kept; ++k) swap_in(t + k, digits[k]);
+      t += 4 * kept;
+      if (kept < groups) {
+        const batched::Digits d = batched::four_below(words, left - t, bound);
+        for (std::size_t u = 0; u < 4; ++u) swap_in(t + u, d[u]);
+        t += 4;
       }
-      const batched::Digits d = batched::four_below(words, left - t, bound);
-      for (std::size_t u = 0; u < 4; ++u) swap_in(t + u, d[u]);
-      t += 4;
     }
     for (; t + 4 <= count && left - t <= four_range_limit; t += 4) {
       const batched::Digits d = batched::four_below(words, left - t, bound);
