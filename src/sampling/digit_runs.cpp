@@ -106,6 +106,46 @@ __attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* wor
   return plain_tail(words, g, groups, n, bound, digits);
 }
 
+// GCC 12 takes the undefined lanes its AVX-512 shift and multiply intrinsics start from for
+// uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t* words, std::size_t groups,
+                                                              std::uint64_t n, std::uint64_t bound,
+                                                              std::uint16_t* digits) {
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i mask = _mm512_set1_epi64(static_cast<long long>(half_mask));
+  const __m512i bounds = _mm512_set1_epi64(static_cast<long long>(bound));
+  // Lane g's first range is 4g below the block's.
+  const __m512i steps = _mm512_set_epi64(28, 24, 20, 16, 12, 8, 4, 0);
+  std::size_t g = 0;
+  for (; g + 8 <= groups; g += 8) {
+    __m512i high;
+    std::memcpy(&high, words + g, sizeof high);
+    __m512i low = high;
+    high = _mm512_srli_epi64(high, 32);
+    __m512i range = _mm512_sub_epi64(_mm512_set1_epi64(static_cast<long long>(n - 4 * g)), steps);
+    __m512i packed = _mm512_setzero_si512();
+    for (unsigned u = 0; u < 4; ++u) {
+      const __m512i partial = _mm512_mul_epu32(high, range);
+      low = _mm512_mul_epu32(low, range);
+      high = _mm512_add_epi64(partial, _mm512_srli_epi64(low, 32));
+      packed = _mm512_or_si512(packed, _mm512_sll_epi64(_mm512_srli_epi64(high, 32), _mm_cvtsi32_si128(static_cast<int>(16 * u))));
+      range = _mm512_sub_epi64(range, one);
+    }
+    std::memcpy(digits + 4 * g, &packed, sizeof packed);
+    const __m512i left = _mm512_or_si512(_mm512_slli_epi64(high, 32), _mm512_and_si512(low, mask));
+    const auto rejected = static_cast<unsigned>(_mm512_cmplt_epu64_mask(left, bounds));
+    if (rejected != 0) return g + static_cast<std::size_t>(std::countr_zero(rejected));
+  }
+  return g + avx2_digits(words + g, groups - g, n - 4 * g, bound, digits + 4 * g);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #endif
 
 }  // namespace
@@ -113,6 +153,7 @@ __attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* wor
 std::vector<DigitUnit> digit_units_here() {
   std::vector<DigitUnit> units;
 #if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2")) units.push_back(DigitUnit::avx512);
   if (__builtin_cpu_supports("avx2")) units.push_back(DigitUnit::avx2);
   units.push_back(DigitUnit::sse2);
 #endif
@@ -124,6 +165,8 @@ std::size_t four_range_digits(DigitUnit unit, const std::uint64_t* words, std::s
                               std::uint64_t bound, std::uint16_t* digits) {
   switch (unit) {
 #if defined(__x86_64__)
+    case DigitUnit::avx512:
+      return avx512_digits(words, groups, n, bound, digits);
     case DigitUnit::avx2:
       return avx2_digits(words, groups, n, bound, digits);
     case DigitUnit::sse2:

@@ -25,10 +25,10 @@ inline constexpr std::uint64_t digit_run_range_limit = std::uint64_t{1} << 16;
 std::size_t four_range_digits(const std::uint64_t* words, std::size_t groups, std::uint64_t n, std::uint64_t bound,
                               std::uint16_t* digits);
 
-// The ways of computing them, each giving the same digits: AVX2 (four groups at a time),
-// SSE2 (two) and plain 64-bit arithmetic. four_range_digits takes the first this machine
-// runs.
-enum class DigitUnit { avx2, sse2, plain };
+// The ways of computing them, each giving the same digits: AVX-512 (eight groups at a
+// time), AVX2 (four), SSE2 (two) and plain 64-bit arithmetic. four_range_digits takes the
+// first this machine runs.
+enum class DigitUnit { avx512, avx2, sse2, plain };
 std::vector<DigitUnit> digit_units_here();
 std::size_t four_range_digits(DigitUnit unit, const std::uint64_t* words, std::size_t groups, std::uint64_t n,
                               std::uint64_t bound, std::uint16_t* digits);

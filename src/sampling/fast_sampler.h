@@ -184,8 +184,13 @@ template <class Species, class Tally>
       const std::size_t groups = std::min({(count - t) / 4, digit_run_groups, ahead.size()});
       const std::size_t kept = batched::four_range_digits(ahead.data(), groups, left - t, bound, digits.data());
       words.skip(kept);
-      for (std::size_t k = 0; k < 4 * kept; ++k) swap_in(t + k, digits[k]);
-      t += 4 * kept;
+      for (std::size_t g = 0; g < kept; ++g, t += 4) {
+        const std::uint16_t* const group = digits.data() + 4 * g;
+        swap_in(t, group[0]);
+        swap_in(t + 1, group[1]);
+        swap_in(t + 2, group[2]);
+        swap_in(t + 3, group[3]);
+      }
       if (kept < groups) {
         const batched::Digits d = batched::four_below(words, left - t, bound);
         for (std::size_t u = 0; u < 4; ++u) swap_in(t + u, d[u]);
