@@ -1,7 +1,9 @@
 #include "sampling/digit_runs.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -35,6 +37,8 @@ std::size_t plain_digits(const std::uint64_t* words, std::size_t groups, std::ui
 }
 
 #if defined(__x86_64__)
+// The vector forms below stand beside plain_digits, which every machine runs.
+// NOLINTBEGIN(portability-simd-intrinsics)
 
 // The groups from first on, after the vector unit's blocks.
 std::size_t plain_tail(const std::uint64_t* words, std::size_t first, std::size_t groups, std::uint64_t n,
@@ -64,21 +68,20 @@ std::size_t sse2_digits(const std::uint64_t* words, std::size_t groups, std::uin
     }
     std::memcpy(digits + 4 * g, &packed, sizeof packed);
     const __m128i left = _mm_or_si128(_mm_slli_epi64(high, 32), _mm_and_si128(low, mask));
-    std::uint64_t lows[2];
-    std::memcpy(lows, &left, sizeof left);
+    std::array<std::uint64_t, 2> lows{};
+    std::memcpy(lows.data(), &left, sizeof left);
     if (lows[0] < bound) return g;
     if (lows[1] < bound) return g + 1;
   }
   return plain_tail(words, g, groups, n, bound, digits);
 }
 
-__attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* words, std::size_t groups,
-                                                          std::uint64_t n, std::uint64_t bound,
-                                                          std::uint16_t* digits) {
+__attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* words, std::size_t groups, std::uint64_t n,
+                                                        std::uint64_t bound, std::uint16_t* digits) {
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i mask = _mm256_set1_epi64x(static_cast<long long>(half_mask));
   // Unsigned comparison by the signed one, both sides' top bits flipped.
-  const __m256i flip = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << 63));
+  const __m256i flip = _mm256_set1_epi64x(std::numeric_limits<long long>::min());
   const __m256i bound_flipped = _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(bound)), flip);
   std::size_t g = 0;
   for (; g + 4 <= groups; g += 4) {
@@ -113,8 +116,8 @@ __attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* wor
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t* words, std::size_t groups,
-                                                              std::uint64_t n, std::uint64_t bound,
-                                                              std::uint16_t* digits) {
+                                                             std::uint64_t n, std::uint64_t bound,
+                                                             std::uint16_t* digits) {
   const __m512i one = _mm512_set1_epi64(1);
   const __m512i mask = _mm512_set1_epi64(static_cast<long long>(half_mask));
   const __m512i bounds = _mm512_set1_epi64(static_cast<long long>(bound));
@@ -132,7 +135,8 @@ __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t
       const __m512i partial = _mm512_mul_epu32(high, range);
       low = _mm512_mul_epu32(low, range);
       high = _mm512_add_epi64(partial, _mm512_srli_epi64(low, 32));
-      packed = _mm512_or_si512(packed, _mm512_sll_epi64(_mm512_srli_epi64(high, 32), _mm_cvtsi32_si128(static_cast<int>(16 * u))));
+      packed = _mm512_or_si512(
+          packed, _mm512_sll_epi64(_mm512_srli_epi64(high, 32), _mm_cvtsi32_si128(static_cast<int>(16 * u))));
       range = _mm512_sub_epi64(range, one);
     }
     std::memcpy(digits + 4 * g, &packed, sizeof packed);
@@ -145,6 +149,7 @@ __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+// NOLINTEND(portability-simd-intrinsics)
 
 #endif
 

@@ -6,9 +6,9 @@
 
 #include "data/dataset.h"
 #include "random/richness_row.h"
+#include "sampling/digit_runs.h"
 #include "sampling/engine.h"
 #include "sampling/hypergeometric.h"
-#include "sampling/digit_runs.h"
 
 namespace richnull::sampling {
 
@@ -157,9 +157,10 @@ inline constexpr std::size_t digit_run_groups = 64;
 // uniform_below_each's, with the group bound of four_below taken once for the run of
 // four-range groups.
 template <class Species, class Tally>
-[[gnu::always_inline]] inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total, OutputReader& words,
-                                       const std::int64_t slot, const std::int64_t shuffle_end, const std::int64_t end,
-                                       Tally tally) {
+[[gnu::always_inline]] inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total,
+                                                              OutputReader& words, const std::int64_t slot,
+                                                              const std::int64_t shuffle_end, const std::int64_t end,
+                                                              Tally tally) {
   Species* const pool = pool_start + slot;  // from the sample's first slot
   const auto swap_in = [pool, &tally](std::size_t t, std::uint64_t offset) {
     Species* const other = pool + t + offset;
@@ -233,7 +234,7 @@ inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine
 template <class Species, class Cell>
 inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
   struct Mark {
-    std::uint8_t* in_sample;
+    std::uint8_t* in_sample = nullptr;
     void operator()(std::size_t s) const { in_sample[s] = 1; }
   };
   std::int64_t slot = 0;
@@ -279,10 +280,10 @@ inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& e
   // Counted without branches: whether a species is new to the sample is a coin toss that
   // no branch predictor guesses.
   struct Stamp {
-    std::uint32_t* sample_stamp;
-    std::uint32_t* group_stamp;
-    std::uint32_t sample_mark;
-    std::uint32_t group_mark;
+    std::uint32_t* sample_stamp = nullptr;
+    std::uint32_t* group_stamp = nullptr;
+    std::uint32_t sample_mark = 0;
+    std::uint32_t group_mark = 0;
     std::int32_t new_to_sample = 0;
     std::int32_t new_to_group = 0;
     void operator()(std::size_t s) {

@@ -82,8 +82,9 @@ TEST(FourRangeDigits, AreTheLiteralDigitsAndStopAtTheFirstGroupBelowTheBound) {
   // The default way is one of those.
   const std::size_t kept = four_range_digits(words.data(), 16, 30000, product_of_four(30000), digits.data());
   std::vector<std::uint16_t> again(digits.size());
-  EXPECT_EQ(four_range_digits(digit_units_here().front(), words.data(), 16, 30000, product_of_four(30000), again.data()),
-            kept);
+  EXPECT_EQ(
+      four_range_digits(digit_units_here().front(), words.data(), 16, 30000, product_of_four(30000), again.data()),
+      kept);
   for (std::size_t k = 0; k < 4 * kept; ++k) EXPECT_EQ(again[k], digits[k]);
 }
 

@@ -48,8 +48,8 @@ class LiteralPermutation {
       const std::int64_t end = slot + data_.tmpfill[static_cast<std::size_t>(j)];
       const std::int64_t shuffle_end = std::min(end, last_start);
       if (slot < shuffle_end) {
-        uniform_below_each(engine, static_cast<std::uint64_t>(total - slot), static_cast<std::size_t>(shuffle_end - slot),
-                           [&](std::size_t t, std::uint64_t offset) {
+        uniform_below_each(engine, static_cast<std::uint64_t>(total - slot),
+                           static_cast<std::size_t>(shuffle_end - slot), [&](std::size_t t, std::uint64_t offset) {
                              const auto at = static_cast<std::size_t>(slot) + t;
                              std::swap(pool_[at], pool_[at + offset]);
                            });
@@ -71,8 +71,7 @@ class LiteralPermutation {
 };
 
 // A data set of the given sizes with species drawn at random over them.
-DataSet spread(std::vector<std::int64_t> sizes, std::size_t species, std::vector<std::int32_t> groups,
-               unsigned seed) {
+DataSet spread(std::vector<std::int64_t> sizes, std::size_t species, std::vector<std::int32_t> groups, unsigned seed) {
   std::mt19937 rng(seed);
   std::int64_t total = 0;
   for (const std::int64_t s : sizes) total += s;
