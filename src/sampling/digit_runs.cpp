@@ -38,7 +38,6 @@ std::size_t plain_digits(const std::uint64_t* words, std::size_t groups, std::ui
 
 #if defined(__x86_64__)
 // The vector forms below stand beside plain_digits, which every machine runs.
-// NOLINTBEGIN(portability-simd-intrinsics)
 
 // The groups from first on, after the vector unit's blocks.
 std::size_t plain_tail(const std::uint64_t* words, std::size_t first, std::size_t groups, std::uint64_t n,
@@ -149,7 +148,6 @@ __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-// NOLINTEND(portability-simd-intrinsics)
 
 #endif
 
