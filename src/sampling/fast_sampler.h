@@ -233,10 +233,6 @@ inline void FastSampler::place_by_permutation(std::vector<Species>& pool, Engine
 // species, the cost per individual one store.
 template <class Species, class Cell>
 inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
-  struct Mark {
-    std::uint8_t* in_sample = nullptr;
-    void operator()(std::size_t s) const { in_sample[s] = 1; }
-  };
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
   std::uint8_t* const in_sample = in_sample_.data();
@@ -255,7 +251,8 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
   OutputReader words(engine);
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
-    shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end, Mark{in_sample});
+    shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end,
+                 [in_sample](std::size_t s) { in_sample[s] = 1; });
     const std::int32_t g = group_of_[at(j)];
     if (g != current_group) {
       count_group();
@@ -280,10 +277,12 @@ inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& e
   // Counted without branches: whether a species is new to the sample is a coin toss that
   // no branch predictor guesses.
   struct Stamp {
-    std::uint32_t* sample_stamp = nullptr;
-    std::uint32_t* group_stamp = nullptr;
-    std::uint32_t sample_mark = 0;
-    std::uint32_t group_mark = 0;
+    Stamp(std::uint32_t* samples, std::uint32_t* groups, std::uint32_t sample, std::uint32_t group)
+        : sample_stamp(samples), group_stamp(groups), sample_mark(sample), group_mark(group) {}
+    std::uint32_t* sample_stamp;
+    std::uint32_t* group_stamp;
+    std::uint32_t sample_mark;
+    std::uint32_t group_mark;
     std::int32_t new_to_sample = 0;
     std::int32_t new_to_group = 0;
     void operator()(std::size_t s) {
@@ -308,7 +307,7 @@ inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& e
       group_mark = next_stamp();
     }
     const Stamp counted = shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end,
-                                       Stamp{sample_stamp_.data(), group_stamp_.data(), next_stamp(), group_mark});
+                                       Stamp(sample_stamp_.data(), group_stamp_.data(), next_stamp(), group_mark));
     row.siterich[at(j)] = counted.new_to_sample;
     if (g >= 0) row.grouprich[at(g)] += counted.new_to_group;
     tell_cells(pool, slot, end, j, cell);
