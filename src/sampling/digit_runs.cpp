@@ -108,15 +108,12 @@ __attribute__((target("avx2"))) std::size_t avx2_digits(const std::uint64_t* wor
   return plain_tail(words, g, groups, n, bound, digits);
 }
 
-// GCC 12 takes the undefined lanes its AVX-512 shift and multiply intrinsics start from for
-// uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+// The shifts and multiplies in their zero-masked forms, all lanes on: GCC 12 warns of the
+// undefined lanes that the plain forms pass through.
 __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t* words, std::size_t groups,
                                                              std::uint64_t n, std::uint64_t bound,
                                                              std::uint16_t* digits) {
+  constexpr __mmask8 all = 0xff;
   const __m512i one = _mm512_set1_epi64(1);
   const __m512i mask = _mm512_set1_epi64(static_cast<long long>(half_mask));
   const __m512i bounds = _mm512_set1_epi64(static_cast<long long>(bound));
@@ -127,27 +124,24 @@ __attribute__((target("avx512f"))) std::size_t avx512_digits(const std::uint64_t
     __m512i high;
     std::memcpy(&high, words + g, sizeof high);
     __m512i low = high;
-    high = _mm512_srli_epi64(high, 32);
+    high = _mm512_maskz_srli_epi64(all, high, 32);
     __m512i range = _mm512_sub_epi64(_mm512_set1_epi64(static_cast<long long>(n - 4 * g)), steps);
     __m512i packed = _mm512_setzero_si512();
     for (unsigned u = 0; u < 4; ++u) {
-      const __m512i partial = _mm512_mul_epu32(high, range);
-      low = _mm512_mul_epu32(low, range);
-      high = _mm512_add_epi64(partial, _mm512_srli_epi64(low, 32));
-      packed = _mm512_or_si512(
-          packed, _mm512_sll_epi64(_mm512_srli_epi64(high, 32), _mm_cvtsi32_si128(static_cast<int>(16 * u))));
+      const __m512i partial = _mm512_maskz_mul_epu32(all, high, range);
+      low = _mm512_maskz_mul_epu32(all, low, range);
+      high = _mm512_add_epi64(partial, _mm512_maskz_srli_epi64(all, low, 32));
+      packed = _mm512_or_si512(packed, _mm512_maskz_sll_epi64(all, _mm512_maskz_srli_epi64(all, high, 32),
+                                                              _mm_cvtsi32_si128(static_cast<int>(16 * u))));
       range = _mm512_sub_epi64(range, one);
     }
     std::memcpy(digits + 4 * g, &packed, sizeof packed);
-    const __m512i left = _mm512_or_si512(_mm512_slli_epi64(high, 32), _mm512_and_si512(low, mask));
+    const __m512i left = _mm512_or_si512(_mm512_maskz_slli_epi64(all, high, 32), _mm512_and_si512(low, mask));
     const auto rejected = static_cast<unsigned>(_mm512_cmplt_epu64_mask(left, bounds));
     if (rejected != 0) return g + static_cast<std::size_t>(std::countr_zero(rejected));
   }
   return g + avx2_digits(words + g, groups - g, n - 4 * g, bound, digits + 4 * g);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 #endif
 

@@ -196,12 +196,14 @@ template <class Words>
 
 // Uniform integers in [0, n_t), n_t = first_n - t for t = 0 ... count - 1 (first_n at
 // most 2^64 - 1, count at most first_n), handed in order to take(t, value): the bounded
-// draws of a shuffle, several from each output of words (an Engine or an OutputReader). A group of draws whose ranges
-// multiply to at most 2^64 is one draw of the product by the multiply-and-shift map, its digits read one range after
-// the other (Brackett-Rozinsky and Lemire, "Batched ranged random integer generation", 2024): the product's 128 bits
-// give the first digit in the high word and carry the rest in the low word, and the low word left at the end is that of
-// the whole product, which decides the rare rejection as for one range. Ranges up to 2^16 go four to an output, up to
-// 2^21 three, up to 2^32 two.
+// draws of a shuffle, several from each output of words (an Engine or an OutputReader).
+// A group of draws whose ranges multiply to at most 2^64 is one draw of the product by
+// the multiply-and-shift map, its digits read one range after the other (Brackett-Rozinsky
+// and Lemire, "Batched ranged random integer generation", 2024): the product's 128 bits
+// give the first digit in the high word and carry the rest in the low word, and the low
+// word left at the end is that of the whole product, which decides the rare rejection as
+// for one range. Each group takes as many draws as per_output allows from its first range
+// (up to 2^16 four to an output, up to 2^21 three, up to 2^32 two), fewer at the end.
 template <class Words, class Take>
 void uniform_below_each(Words& words, std::uint64_t first_n, std::size_t count, Take&& take) {
   std::size_t t = 0;

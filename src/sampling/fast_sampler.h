@@ -172,15 +172,22 @@ template <class Species, class Tally>
   if (slot < shuffle_end) {
     const auto count = static_cast<std::size_t>(shuffle_end - slot);
     const auto left = static_cast<std::uint64_t>(total - slot);
-    constexpr std::uint64_t four_range_limit = std::uint64_t{1} << 16;
+    constexpr std::uint64_t four_range_limit = batched::digit_run_range_limit;
     const std::uint64_t top = std::min(left, four_range_limit);
     const std::uint64_t bound = top * (top - 1) * (top - 2) * (top - 3);
     std::size_t t = 0;
-    // Runs of groups from the vector unit while their outputs are kept at once, as nearly
-    // all are; a group that is not goes by the scalar draws, which judge it exactly.
-    // Not cleared: only the digits just made are read.
+    // Ranges beyond 2^16 first, three or two to an output.
+    while (t < count && left - t > four_range_limit) {
+      const std::size_t group = std::min(batched::per_output(left - t), count - t);
+      const batched::Digits d = batched::some_below(words, left - t, group);
+      for (std::size_t u = 0; u < group; ++u) swap_in(t + u, d[u]);
+      t += group;
+    }
+    // Then runs of groups of four from the vector unit while their outputs are kept at
+    // once, as nearly all are; a group that is not goes by the scalar draws, which judge
+    // it exactly. The digits are not cleared: only those just made are read.
     std::array<std::uint16_t, 4 * digit_run_groups> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    while (t + 4 <= count && left - t <= batched::digit_run_range_limit) {
+    while (t + 4 <= count) {
       const std::span<const std::uint64_t> ahead = words.ahead();
       const std::size_t groups = std::min({(count - t) / 4, digit_run_groups, ahead.size()});
       const std::size_t kept = batched::four_range_digits(ahead.data(), groups, left - t, bound, digits.data());
@@ -198,18 +205,10 @@ template <class Species, class Tally>
         t += 4;
       }
     }
-    for (; t + 4 <= count && left - t <= four_range_limit; t += 4) {
-      const batched::Digits d = batched::four_below(words, left - t, bound);
-      swap_in(t, d[0]);
-      swap_in(t + 1, d[1]);
-      swap_in(t + 2, d[2]);
-      swap_in(t + 3, d[3]);
-    }
-    while (t < count) {
-      const std::size_t group = std::min(batched::per_output(left - t), count - t);
-      const batched::Digits d = batched::some_below(words, left - t, group);
-      for (std::size_t u = 0; u < group; ++u) swap_in(t + u, d[u]);
-      t += group;
+    // The last one to three draws of the sample in one output.
+    if (t < count) {
+      const batched::Digits d = batched::some_below(words, left - t, count - t);
+      for (std::size_t u = 0; u < count - t; ++u) swap_in(t + u, d[u]);
     }
   }
   // The individuals still unshuffled when the last non-empty sample is reached are the
