@@ -11,7 +11,7 @@ inline constexpr std::uint64_t digit_run_range_limit = std::uint64_t{1} << 16;
 
 // The digits of a run of groups of four draws (see four_below), computed many groups at a
 // time by the vector unit: group g takes words[g] and the ranges n - 4g, ..., n - 4g - 3
-// (n at most 2^16 and at least 4 groups), its digit u going to digits[4g + u]. Returns
+// (n at most 2^16 and at least 4 x groups), its digit u going to digits[4g + u]. Returns
 // how many groups from the first are kept at once, their low word at least bound (at
 // least every group's product of ranges): the digits of those are four_below's on the
 // same words, and the group after them, if any, is left to the scalar draws, which judge
