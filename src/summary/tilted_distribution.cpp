@@ -96,18 +96,22 @@ struct OpenSize {
 class RangeSearch {
  public:
   RangeSearch(const UncertainSpecies& species, std::int64_t total, const std::vector<OpenSize>& sizes)
-      : species_(species), total_(total), sizes_(sizes), ranges_(species, total, size_list(sizes)) {
-    centre_size_ = 0.5 * static_cast<double>(sizes.front().size + sizes.back().size);
-    lowest_ = sizes.front().lowest;
-    highest_ = sizes.front().highest;
+      : species_(species),
+        total_(total),
+        sizes_(sizes),
+        ranges_(species, total, size_list(sizes)),
+        centre_size_(0.5 * static_cast<double>(sizes.front().size + sizes.back().size)),
+        lowest_(sizes.front().lowest),
+        highest_(sizes.front().highest) {
+    best_.reserve(sizes.size());
     for (const OpenSize& open : sizes) {
       lowest_ = std::min(lowest_, open.lowest);
       highest_ = std::max(highest_, open.highest);
-      BestValues best;
-      best.first = open.lowest;
-      best.log_value.assign(at(open.highest - open.lowest + 1), -infinity);
-      best.error.assign(at(open.highest - open.lowest + 1), infinity);
-      best_.push_back(std::move(best));
+      BestValues values;
+      values.first = open.lowest;
+      values.log_value.assign(at(open.highest - open.lowest + 1), -infinity);
+      values.error.assign(at(open.highest - open.lowest + 1), infinity);
+      best_.push_back(std::move(values));
     }
   }
 
@@ -158,6 +162,7 @@ class RangeSearch {
  private:
   static std::vector<std::int64_t> size_list(const std::vector<OpenSize>& sizes) {
     std::vector<std::int64_t> list;
+    list.reserve(sizes.size());
     for (const OpenSize& open : sizes) list.push_back(open.size);
     return list;
   }
@@ -168,66 +173,6 @@ class RangeSearch {
 
   void merge(const std::vector<RangeValues>& values) {
     for (std::size_t z = 0; z < sizes_.size(); ++z) best_[z].merge(values[z]);
-  }
-
-  // The ranges from the centre towards direction. Each size has its own stretch of a
-  // range's values with narrow bounds, shifted with the size: the next range goes where
-  // the size whose narrow bounds reach least far would take up, by its stretch in the
-  // last range that served it, from its last such value, so that the ranges tile every
-  // size's support with little overlap.
-  void walk(const Tilt& centre, const std::vector<RangeValues>& middle, double direction) {
-    const std::size_t count = sizes_.size();
-    const auto step = static_cast<std::int64_t>(direction);
-    std::vector<Stretch> last(count);       // per size, its stretch in the last range serving it
-    std::vector<std::int64_t> edge(count);  // its last richness of narrow bounds from the centre on
-    std::vector<bool> going(count, false);
-    const auto follow = [&](const Tilt& tilt, const std::vector<RangeValues>& values, std::size_t z) {
-      const Stretch stretch = longest_stretch(values[z], tilt.mean_r);
-      if (stretch.length() > 0) last[z] = stretch;
-      const OpenSize& open = sizes_[z];
-      const BestValues& best = best_[z];
-      const auto narrow = [&](std::int64_t r) {
-        return r >= open.lowest && r <= open.highest && best.error[at(r - open.lowest)] <= wanted_error;
-      };
-      while (narrow(edge[z] + step)) edge[z] += step;
-      const std::int64_t end = direction > 0 ? open.highest : open.lowest;
-      going[z] = edge[z] != end && values[z].log_estimate - middle[z].log_estimate >= log_floor;
-    };
-    for (std::size_t z = 0; z < count; ++z) {
-      const Stretch stretch = longest_stretch(middle[z], centre.mean_r);
-      if (stretch.length() == 0) continue;
-      edge[z] = std::clamp(static_cast<std::int64_t>(std::llround(centre.mean_r)), stretch.first, stretch.last);
-      follow(centre, middle, z);
-    }
-    Tilt last_tilt = centre;
-    std::vector<int> stalled(count, 0);
-    while (std::find(going.begin(), going.end(), true) != going.end()) {
-      std::size_t behind = count;
-      for (std::size_t z = 0; z < count; ++z) {
-        if (going[z] && (behind == count || direction * static_cast<double>(edge[z] - edge[behind]) < 0.0)) behind = z;
-      }
-      // The stretch begins where its offset from the centre in the last range puts it, a
-      // twentieth of it back (the next may serve a little less), and a quarter of it further
-      // out for each range in a row that did not take this size on.
-      const Stretch& stretch = last[behind];
-      const auto length = static_cast<double>(stretch.length());
-      const double start_offset = static_cast<double>(direction > 0 ? stretch.first : stretch.last) - stretch.centre;
-      const double shift = static_cast<double>(stalled[behind]) * 0.25 * length - std::max(2.0, 0.05 * length);
-      const double target = std::clamp(static_cast<double>(edge[behind]) - start_offset + direction * shift,
-                                       static_cast<double>(lowest_) + 0.25, static_cast<double>(highest_) - 0.25);
-      const Tilt tilt = saddle_point(species_, target, centre_size_, last_tilt);
-      const std::vector<RangeValues> values = ranges_.range(tilt);
-      merge(values);
-      taken_.push_back(tilt);
-      const std::int64_t before = edge[behind];
-      for (std::size_t z = 0; z < count; ++z) {
-        if (going[z]) follow(tilt, values, z);
-      }
-      // A size that the ranges no longer take on is left to ranges of its own.
-      stalled[behind] = edge[behind] == before ? stalled[behind] + 1 : 0;
-      if (stalled[behind] > 2) going[behind] = false;
-      last_tilt = tilt;
-    }
   }
 
   // The longest run of a range's values with bounds below wanted_error, and the mean
@@ -251,6 +196,93 @@ class RangeSearch {
       }
     }
     return longest;
+  }
+
+  // The walk towards one direction, size by size: each size's stretch in the last range
+  // that served it, its last richness of narrow bounds from the centre on, whether the walk
+  // goes on for it, and the ranges in a row that did not take it on.
+  struct Front {
+    double direction = 1.0;
+    std::vector<Stretch> last;
+    std::vector<std::int64_t> edge;
+    std::vector<bool> going;
+    std::vector<int> stalled;
+  };
+
+  // The ranges from the centre towards direction. Each size has its own stretch of a
+  // range's values with narrow bounds, shifted with the size: the next range goes where
+  // the size whose narrow bounds reach least far would take up, by its stretch in the
+  // last range that served it, from its last such value, so that the ranges tile every
+  // size's support with little overlap.
+  void walk(const Tilt& centre, const std::vector<RangeValues>& middle, double direction) {
+    const std::size_t count = sizes_.size();
+    Front front{direction, std::vector<Stretch>(count), std::vector<std::int64_t>(count),
+                std::vector<bool>(count, false), std::vector<int>(count, 0)};
+    for (std::size_t z = 0; z < count; ++z) {
+      const Stretch stretch = longest_stretch(middle[z], centre.mean_r);
+      if (stretch.length() == 0) continue;
+      front.edge[z] = std::clamp(static_cast<std::int64_t>(std::llround(centre.mean_r)), stretch.first, stretch.last);
+      follow(front, centre.mean_r, middle, middle, z);
+    }
+    Tilt last_tilt = centre;
+    for (std::size_t behind = farthest_behind(front); behind < count; behind = farthest_behind(front)) {
+      const Tilt tilt = saddle_point(species_, next_target(front, behind), centre_size_, last_tilt);
+      const std::vector<RangeValues> values = ranges_.range(tilt);
+      merge(values);
+      taken_.push_back(tilt);
+      const std::int64_t before = front.edge[behind];
+      for (std::size_t z = 0; z < count; ++z) {
+        if (front.going[z]) follow(front, tilt.mean_r, values, middle, z);
+      }
+      // A size that the ranges no longer take on is left to ranges of its own.
+      const bool moved = front.edge[behind] != before;
+      front.stalled[behind] = moved ? 0 : front.stalled[behind] + 1;
+      if (front.stalled[behind] > 2) front.going[behind] = false;
+      last_tilt = tilt;
+    }
+  }
+
+  // After a range at mean richness mean_r: size z's stretch in it, its edge moved over
+  // the narrow bounds now known, and whether the walk still goes on for it.
+  void follow(Front& front, double mean_r, const std::vector<RangeValues>& values,
+              const std::vector<RangeValues>& middle, std::size_t z) const {
+    const Stretch stretch = longest_stretch(values[z], mean_r);
+    if (stretch.length() > 0) front.last[z] = stretch;
+    const OpenSize& open = sizes_[z];
+    const BestValues& known = best_[z];
+    const auto narrow = [&](std::int64_t r) {
+      return r >= open.lowest && r <= open.highest && known.error[at(r - open.lowest)] <= wanted_error;
+    };
+    const auto step = static_cast<std::int64_t>(front.direction);
+    while (narrow(front.edge[z] + step)) front.edge[z] += step;
+    const std::int64_t end = front.direction > 0 ? open.highest : open.lowest;
+    front.going[z] = front.edge[z] != end && values[z].log_estimate - middle[z].log_estimate >= log_floor;
+  }
+
+  // The size the walk goes on for whose edge is least far out; the count of sizes for none.
+  std::size_t farthest_behind(const Front& front) const {
+    std::size_t behind = sizes_.size();
+    for (std::size_t z = 0; z < sizes_.size(); ++z) {
+      if (!front.going[z]) continue;
+      if (behind == sizes_.size() || front.direction * static_cast<double>(front.edge[z] - front.edge[behind]) < 0.0) {
+        behind = z;
+      }
+    }
+    return behind;
+  }
+
+  // Where the next range is centred for the size behind: its stretch begins where its
+  // offset from the centre in the last range puts it, a twentieth of it back (the next may
+  // serve a little less), and a quarter of it further out for each range in a row that did
+  // not take this size on.
+  double next_target(const Front& front, std::size_t behind) const {
+    const Stretch& stretch = front.last[behind];
+    const auto length = static_cast<double>(stretch.length());
+    const double start_offset =
+        static_cast<double>(front.direction > 0 ? stretch.first : stretch.last) - stretch.centre;
+    const double shift = static_cast<double>(front.stalled[behind]) * 0.25 * length - std::max(2.0, 0.05 * length);
+    return std::clamp(static_cast<double>(front.edge[behind]) - start_offset + front.direction * shift,
+                      static_cast<double>(lowest_) + 0.25, static_cast<double>(highest_) - 0.25);
   }
 
   // The value above the floor, or next to one well above it, with the widest bound above

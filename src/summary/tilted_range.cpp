@@ -346,55 +346,61 @@ std::vector<double> TiltedRanges::left_out_bound(Setup& s) const {
 // The aliasing: the rule gives the sum over T = size + j nodes of the joint chance; those
 // with j != 0 are bounded by Chernoff's bound at rho = e^{+-s}, for each r at the better
 // of two s near the one a normal or Poisson T would ask for.
-std::vector<std::vector<double>> TiltedRanges::aliasing_bound(Setup& s) const {
+TiltedRanges::ChernoffValues TiltedRanges::chernoff_values(Setup& s, double rho) const {
   const std::size_t runs = s.run.size();
-  const auto certain = static_cast<double>(species_.certain_individuals);
+  std::vector<double> log_stay(runs);
+  std::vector<double> log_come(runs);
+  for (std::size_t j = 0; j < runs; ++j) {
+    const auto a = static_cast<double>(species_.abundance[j]);
+    log_stay[j] = s.run[j].log_absent;
+    log_come[j] = s.run[j].log_present + log_drawn_at(s.run[j], a, s.p, rho) - s.run[j].log_beta;
+  }
+  // The weights at rho may put the range's r far in the tail of the law they make, where
+  // the recursion would underflow: a weight exp(shift) per present species brings that
+  // law's mean back to the range's middle, and is divided out.
+  ChernoffValues result;
+  result.shift = centring_shift(log_stay, log_come, species_.count, 0.5 * static_cast<double>(s.first + s.last));
+  std::vector<double> stay(runs);
+  std::vector<double> come(runs);
+  CompensatedSum log_scale;
+  for (std::size_t j = 0; j < runs; ++j) {
+    const double log_both = log_add(log_stay[j], log_come[j] + result.shift);
+    stay[j] = std::exp(log_stay[j] - log_both);
+    come[j] = std::exp(log_come[j] + result.shift - log_both);
+    log_scale.add(static_cast<double>(species_.count[j]) * log_both);
+  }
+  log_scale.add(static_cast<double>(species_.certain_individuals) * std::log1p(s.p * (rho - 1.0)));
+  result.log_scale = log_scale;
+  result.values = s.recursion->real(stay, come);
+  return result;
+}
+
+std::vector<std::vector<double>> TiltedRanges::aliasing_bound(Setup& s) const {
   PresenceRecursion& recursion = *s.recursion;
   std::vector<std::vector<double>> aliased(sizes_.size(), std::vector<double>(s.width, 0.0));
   // For a normal T the best s is distance / variance, for a Poisson one log(1 + that).
   const auto nodes = static_cast<double>(s.nodes);
   const double normal_s = std::clamp(std::log1p((nodes - most_shift * s.sd_t) / (s.sd_t * s.sd_t)), 1e-9, 30.0);
   std::vector<std::vector<double>> best(sizes_.size(), std::vector<double>(s.width));
-  std::vector<double> log_stay(runs);
-  std::vector<double> log_come(runs);
-  std::vector<double> stay(runs);
-  std::vector<double> come(runs);
   for (const double sign : {1.0, -1.0}) {
     for (auto& size_best : best) std::fill(size_best.begin(), size_best.end(), infinity);
     for (const double share : {1.0, 0.35}) {
       const double chernoff = share * normal_s;
-      const double rho = std::exp(sign * chernoff);
-      for (std::size_t j = 0; j < runs; ++j) {
-        const auto a = static_cast<double>(species_.abundance[j]);
-        log_stay[j] = s.run[j].log_absent;
-        log_come[j] = s.run[j].log_present + log_drawn_at(s.run[j], a, s.p, rho) - s.run[j].log_beta;
-      }
-      // The weights at rho may put the range's r far in the tail of the law they make,
-      // where the recursion would underflow: a weight exp(shift) per present species
-      // brings that law's mean back to the range's middle, and is divided out.
-      const double shift =
-          centring_shift(log_stay, log_come, species_.count, 0.5 * static_cast<double>(s.first + s.last));
-      CompensatedSum log_scale;
-      for (std::size_t j = 0; j < runs; ++j) {
-        const double log_both = log_add(log_stay[j], log_come[j] + shift);
-        stay[j] = std::exp(log_stay[j] - log_both);
-        come[j] = std::exp(log_come[j] + shift - log_both);
-        log_scale.add(static_cast<double>(species_.count[j]) * log_both);
-      }
-      log_scale.add(certain * std::log1p(s.p * (rho - 1.0)));
-      const double* values = recursion.real(stay, come);
+      const ChernoffValues at_rho = chernoff_values(s, std::exp(sign * chernoff));
       for (std::size_t z = 0; z < sizes_.size(); ++z) {
         // The aliased sizes lie a whole turn of nodes away.
         const double limit = static_cast<double>(sizes_[z]) + sign * nodes;
         if (limit < 0.0) continue;
-        CompensatedSum size_scale = log_scale;
+        CompensatedSum size_scale = at_rho.log_scale;
         size_scale.add(-limit * sign * chernoff);
         for (std::size_t i = 0; i < s.width; ++i) {
-          const double v = values[at(s.first) + i];
+          const double v = at_rho.values[at(s.first) + i];
           const double r = static_cast<double>(s.first) + static_cast<double>(i);
           // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
           const double bound = v + recursion.negligible_total();
-          if (v > 0.0) best[z][i] = std::min(best[z][i], std::exp(size_scale.value() + std::log(bound) - shift * r));
+          if (v > 0.0) {
+            best[z][i] = std::min(best[z][i], std::exp(size_scale.value() + std::log(bound) - at_rho.shift * r));
+          }
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "summary/compensated_sum.h"
 #include "summary/tilt.h"
 
 namespace richnull::summary {
@@ -39,6 +40,14 @@ class TiltedRanges {
   std::vector<NodeSums> node_sums(Setup& setup, double more_nodes) const;
   std::vector<double> left_out_bound(Setup& setup) const;
   std::vector<std::vector<double>> aliasing_bound(Setup& setup) const;
+  // E[rho^T ; R = r] over the range, by a recursion re-centred by a weight exp(shift) per
+  // present species; its values times exp(log_scale - shift r) are the expectations.
+  struct ChernoffValues {
+    const double* values = nullptr;  // the recursion's, indexed by r
+    double shift = 0.0;
+    CompensatedSum log_scale;
+  };
+  ChernoffValues chernoff_values(Setup& setup, double rho) const;
 
   const UncertainSpecies& species_;
   std::int64_t total_;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,10 +172,17 @@ TEST(ExactProgram, SaysBeforeTheWorkWhatALongExactDistributionWillTake) {
 
   const ProcessResult noted = run("deep.txt", false);
   EXPECT_EQ(noted.status, 1);
-  const std::regex note(
-      "\nnote: the exact distribution of 200 sizes will take about [0-9]+ (s|min) on 1 thread "
-      "\\(--no-exact leaves it out\\)\n");
-  EXPECT_TRUE(std::regex_search(noted.err, note)) << noted.err;
+  // One line: the sizes, a duration in whole seconds or minutes, the threads and the way out.
+  const std::string head = "\nnote: the exact distribution of 200 sizes will take about ";
+  const std::string tail = " on 1 thread (--no-exact leaves it out)\n";
+  const std::size_t start = noted.err.find(head);
+  ASSERT_NE(start, std::string::npos) << noted.err;
+  const std::size_t end = noted.err.find(tail, start);
+  ASSERT_NE(end, std::string::npos) << noted.err;
+  const std::string duration = noted.err.substr(start + head.size(), end - start - head.size());
+  const std::size_t digits = duration.find_first_not_of("0123456789");
+  EXPECT_GT(digits, 0U) << duration;
+  EXPECT_TRUE(duration.substr(digits) == " s" || duration.substr(digits) == " min") << duration;
   EXPECT_TRUE(noted.err.ends_with(misfit)) << noted.err;
 
   const ProcessResult quiet = run("deep.txt", true);
