@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 
 #include "data/limits.h"
@@ -34,8 +35,9 @@ constexpr double nanos_per_single = 8.0;
 constexpr double nanos_per_layout_sample = 3.0;
 // A species visits nearly every sample once it has a few individuals per sample, at a
 // hypergeometric draw per visit, while placing it singly costs a draw per individual:
-// about eight individuals cost one visit (bench/sparse_bench on deep tables).
-constexpr std::int64_t singles_per_visit = 8;
+// about sixteen individuals cost one visit, with the subsets of free places over few
+// samples (bench/deep_bench on deep tables: 12, 16 and 20 within a few percent).
+constexpr std::int64_t singles_per_visit = 16;
 
 // The permutation's pool counted at most this many individuals, so that its bytes fit 64
 // bits: far beyond any memory all the same.
@@ -52,6 +54,22 @@ bool marks_species(const DataSet& data) { return std::int64_t{data.actspp} * dat
 
 bool places_singly(const DataSet& data, std::int64_t abundance) {
   return abundance < singles_per_visit * data.actsites;
+}
+
+namespace {
+
+std::int64_t single_individuals(const DataSet& data) {
+  std::int64_t individuals = 0;
+  for (const std::int64_t a : data.abund) {
+    if (a > 0 && places_singly(data, a)) individuals += a;
+  }
+  return individuals;
+}
+
+}  // namespace
+
+bool draws_subsets(const DataSet& data) {
+  return static_cast<std::size_t>(data.actsites) <= subset_samples && single_individuals(data) <= subset_places;
 }
 
 std::vector<std::int32_t> canonical_species(const DataSet& data) {
@@ -105,8 +123,15 @@ std::int64_t sampler_bytes(const DataSet& data, Strategy strategy) {
     return 2 * std::min(data.totind, most_pooled) + stamps + group_of;
   }
   std::int64_t bytes = 8 * samples + group_of + 4 * std::int64_t{data.actspp};
-  if (std::any_of(data.abund.begin(), data.abund.end(),
-                  [&data](std::int64_t a) { return a > 0 && places_singly(data, a); })) {
+  const std::int64_t singles = single_individuals(data);
+  if (singles > 0 && draws_subsets(data)) {
+    // The marks of the free places, the places of one species, the groups' stamps.
+    std::int64_t most_singly = 0;
+    for (const std::int64_t a : data.abund) {
+      if (places_singly(data, a)) most_singly = std::max(most_singly, a);
+    }
+    bytes += 8 * ((singles + 63) / 64) + 4 * most_singly + 4 * std::int64_t{data.groups};
+  } else if (singles > 0) {
     // The runs' ends, the guide, and the stamps of samples and groups.
     bytes += 8 * samples + 8 * static_cast<std::int64_t>(std::bit_ceil(index(std::max(samples, std::int64_t{1})))) +
              4 * samples + 4 * std::int64_t{data.groups};
@@ -147,7 +172,14 @@ FastSampler::FastSampler(const DataSet& data, Strategy strategy)
     if (a == 0) continue;
     (places_singly(data, a) ? singly_ : by_samples_).push_back(s);
   }
-  if (!singly_.empty()) {
+  if (!singly_.empty() && draws_subsets(data)) {
+    draws_subsets_ = true;
+    std::int64_t most_singly = 0;
+    for (const std::int32_t s : singly_) most_singly = std::max(most_singly, data.abund[index(s)]);
+    taken_.assign(index((single_individuals(data) + 63) / 64), 0);
+    places_.resize(index(most_singly));
+    group_stamp_.assign(index(data.groups), 0);
+  } else if (!singly_.empty()) {
     slot_end_.resize(index(data.actsites));
     // Two stretches per sample: the scan from a stretch's sample seldom takes a step.
     guide_.resize(2 * std::bit_ceil(index(data.actsites)));
@@ -186,6 +218,58 @@ void FastSampler::lay_out_slots(std::int64_t room_left) {
     while (j + 1 < static_cast<std::int32_t>(room_.size()) && slot_end_[index(j)] <= first) ++j;
     guide_[stretch] = j;
   }
+}
+
+// Built for AVX2 as well where the machine has it, for the lanes' pass: the counts are
+// integers, the same on any machine.
+[[gnu::target_clones("avx2", "default")]] FastSampler::Lanes FastSampler::take_subset(Engine& engine,
+                                                                                      std::int64_t abundance,
+                                                                                      std::int64_t room_left) {
+  const auto free = static_cast<std::uint64_t>(room_left);
+  std::uint32_t* const places = places_.data();
+  // Two places from each output: one draw below free^2 by the multiply-and-shift map,
+  // read as two digits below free, as uniform_below_each does; free^2 fits 64 bits, as
+  // subset_places bounds the places.
+  using Wide = pcg64::state_type;  // 128 bits
+  const std::uint64_t pair = free * free;
+  const std::uint64_t pair_threshold = (0 - pair) % pair;  // 2^64 mod free^2
+  std::int64_t i = 0;
+  for (; i + 2 <= abundance; i += 2) {
+    Wide first = 0;
+    Wide second = 0;
+    do {
+      first = Wide{engine()} * free;
+      second = Wide{static_cast<std::uint64_t>(first)} * free;
+    } while (static_cast<std::uint64_t>(second) < pair && static_cast<std::uint64_t>(second) < pair_threshold);
+    places[i] = static_cast<std::uint32_t>(first >> 64);
+    places[i + 1] = static_cast<std::uint32_t>(second >> 64);
+  }
+  if (i < abundance) places[i] = uniform_below(engine, free);
+  std::uint64_t* const taken = taken_.data();
+  const std::int32_t* const ends = room_end_.data();
+  // Per sample, the individuals whose place lies before its room's end: the counts
+  // summed from sample 0, gathered lane by lane without a store per individual.
+  Lanes up_to{};
+  for (i = 0; i < abundance; ++i) {
+    std::uint32_t drawn = places[i];
+    while ((taken[drawn / 64] & (std::uint64_t{1} << (drawn % 64))) != 0) drawn = uniform_below(engine, free);
+    taken[drawn / 64] |= std::uint64_t{1} << (drawn % 64);
+    places[i] = drawn;
+    const auto at_drawn = static_cast<std::int32_t>(drawn);
+    for (std::size_t t = 0; t < subset_samples; ++t) up_to[t] += static_cast<std::int32_t>(ends[t] > at_drawn);
+  }
+  for (i = 0; i < abundance; ++i) taken[places[i] / 64] = 0;
+  return up_to;
+}
+
+void FastSampler::sum_room_ends() {
+  std::int64_t end = 0;
+  for (std::size_t j = 0; j < room_.size(); ++j) {
+    end += room_[j];
+    room_end_[j] = static_cast<std::int32_t>(end);
+  }
+  std::fill(room_end_.begin() + static_cast<std::ptrdiff_t>(room_.size()), room_end_.end(),
+            std::numeric_limits<std::int32_t>::max());
 }
 
 std::uint32_t FastSampler::next_stamp() {

@@ -21,15 +21,24 @@ enum class Strategy {
   permutation,
   // Species by species, split the species' individuals over the samples given the room
   // left in each: one hypergeometric draw per sample, or, for a species with fewer than
-  // eight individuals per sample, one draw per individual of a sample chosen in
+  // sixteen individuals per sample, one draw per individual of a sample chosen in
   // proportion to its room. Memory grows with samples plus species alone.
   sequential,
 };
 
 // Whether the sequential strategy places a species of this abundance one individual at a
-// time: when it has fewer than eight individuals per sample of the data set, so that its
+// time: when it has fewer than sixteen individuals per sample of the data set, so that its
 // draws per individual cost less than its hypergeometric draws per sample.
 bool places_singly(const DataSet& data, std::int64_t abundance);
+
+// The most samples over which the sequential strategy places a species' individuals as
+// one subset of the free places, and the most free places it marks (a bit each).
+inline constexpr std::size_t subset_samples = 32;
+inline constexpr std::int64_t subset_places = std::int64_t{1} << 24;
+
+// Whether it does so on this data set: when the species placed one individual at a time
+// hold at most subset_places individuals over at most subset_samples samples.
+bool draws_subsets(const DataSet& data);
 
 // The species in the order the samplers take them: by decreasing abundance, ties by name
 // (and by file order for equal names).
@@ -91,6 +100,11 @@ class FastSampler {
   void place_singly(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
   void lay_out_slots(std::int64_t room_left);
   std::size_t take_free_slot(Engine& engine);
+  template <class Cell>
+  void place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row, Cell& cell);
+  void sum_room_ends();
+  using Lanes = std::array<std::int32_t, subset_samples>;
+  Lanes take_subset(Engine& engine, std::int64_t abundance, std::int64_t room_left);
   std::uint32_t next_stamp();
   static std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 
@@ -129,6 +143,16 @@ class FastSampler {
   std::vector<std::int32_t> guide_;
   int guide_shift_ = 0;
   std::int64_t slots_ = 0;
+  // Individual draws over few samples (see draws_subsets): a species' places are drawn
+  // all from the free places as they were when the species began, a bit per free place
+  // marking those it took (cleared after it), so that no draw waits for the one before.
+  // A place's sample is the count of the samples' room sums at or below it (room_end_,
+  // the sums of samples 0 to t, the lanes past the last sample beyond any place): one
+  // branchless pass that runs in vector registers. places_ holds one species' places.
+  bool draws_subsets_ = false;
+  std::vector<std::uint64_t> taken_;
+  std::vector<std::uint32_t> places_;
+  alignas(64) std::array<std::int32_t, subset_samples> room_end_{};
 };
 
 template <class Cell>
@@ -272,8 +296,48 @@ inline void FastSampler::place_sequentially(Engine& engine, RichnessRow& row, Ce
   }
   for (const std::int32_t s : by_samples_) place_by_samples(engine, s, room_left, row, cell);
   if (singly_.empty()) return;
+  if (draws_subsets_) {
+    sum_room_ends();
+    for (const std::int32_t s : singly_) place_as_subset(engine, s, room_left, row, cell);
+    return;
+  }
   lay_out_slots(room_left);
   for (const std::int32_t s : singly_) place_singly(engine, s, room_left, row, cell);
+}
+
+// The species' individuals take a uniformly random subset of the free places: a place
+// drawn among all of them for each, and drawn again while it is taken already, the
+// individuals drawn without replacement from the rooms as sample by sample
+// (take_subset). The first draws come in one loop of their own, two to an output; a
+// draw again (rare on a deep table) follows its taken one. The expected draws per
+// individual stay below the harmonic number of the abundance, the worst case being a
+// species that fills every free place. Its cells are told once each.
+template <class Cell>
+inline void FastSampler::place_as_subset(Engine& engine, std::int32_t s, std::int64_t& room_left, RichnessRow& row,
+                                         Cell& cell) {
+  const std::int64_t abundance = data_.abund[at(s)];
+  const Lanes up_to = take_subset(engine, abundance, room_left);
+  room_left -= abundance;
+  // Counted without a branch on presence: a rare species is in about half the samples,
+  // a coin toss for the predictor. Its group's stamp says whether a sample of the group
+  // counted it already.
+  const std::uint32_t mark = next_stamp();
+  std::int32_t before = 0;
+  for (std::int32_t j = 0; j < data_.actsites; ++j) {
+    const std::int32_t here = up_to[at(j)] - before;
+    before = up_to[at(j)];
+    const bool present = here > 0;
+    room_[at(j)] -= here;
+    row.siterich[at(j)] += static_cast<std::int32_t>(present);
+    const std::int32_t g = group_of_[at(j)];
+    if (g >= 0) {
+      std::uint32_t& stamp = group_stamp_[at(g)];
+      row.grouprich[at(g)] += static_cast<std::int32_t>(present && stamp != mark);
+      stamp = present ? mark : stamp;
+    }
+    if (present) cell(at(s), at(j), here);
+  }
+  sum_room_ends();
 }
 
 template <class Cell>

@@ -73,27 +73,28 @@ constexpr std::int64_t product_reach = 48;
 // (n - k)! (rest - n + k)!), as the product of the ratios of neighbouring weights from k
 // to the mode. Every ratio on the way is at most 1 (the weights fall away from the mode),
 // so the product only shrinks and the walk stops once it is below `least`. Four ratios
-// share a division: a factor is below 2^126, four of them below a double's range.
+// share a division: a factor is below 2^126, four of them below a double's range. The
+// walk takes whole groups of four, the steps past its end multiplying by 1, so that the
+// only branch left is the one per group: the steps' count is a coin toss to the
+// predictor.
 double weight_ratio(std::int64_t m, std::int64_t rest, std::int64_t n, std::int64_t mode, std::int64_t k,
                     double least) {
   constexpr std::int64_t per_division = 4;
-  // W(i + 1) / W(i) = (m - i)(n - i) / ((i + 1)(rest - n + i + 1)), >= 1 below the mode.
-  const auto rising = [&](std::int64_t i) { return static_cast<double>(m - i) * static_cast<double>(n - i); };
-  const auto falling = [&](std::int64_t i) {
-    return static_cast<double>(i + 1) * static_cast<double>(rest - n + i + 1);
-  };
   const bool above = k > mode;
-  std::int64_t i = above ? mode : k;
-  const std::int64_t end = above ? k : mode;
+  const std::int64_t first = above ? mode : k;
+  const std::int64_t steps = above ? k - mode : mode - k;
   double ratio = 1.0;
-  while (i < end && ratio >= least) {
-    double top = 1.0;
-    double bottom = 1.0;
-    for (const std::int64_t stop = std::min(end, i + per_division); i < stop; ++i) {
-      top *= above ? rising(i) : falling(i);
-      bottom *= above ? falling(i) : rising(i);
+  for (std::int64_t done = 0; done < steps && ratio >= least; done += per_division) {
+    // W(i + 1) / W(i) = (m - i)(n - i) / ((i + 1)(rest - n + i + 1)), >= 1 below the mode.
+    double rising = 1.0;
+    double falling = 1.0;
+    for (std::int64_t t = 0; t < per_division; ++t) {
+      const std::int64_t i = first + done + t;
+      const bool on_walk = done + t < steps;
+      rising *= on_walk ? static_cast<double>(m - i) * static_cast<double>(n - i) : 1.0;
+      falling *= on_walk ? static_cast<double>(i + 1) * static_cast<double>(rest - n + i + 1) : 1.0;
     }
-    ratio *= top / bottom;
+    ratio *= above ? rising / falling : falling / rising;
   }
   return ratio;
 }
@@ -103,12 +104,14 @@ double weight_ratio(std::int64_t m, std::int64_t rest, std::int64_t n, std::int6
 // near the mode by the product of ratios, farther by log-factorials with their squeezes.
 std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
   const std::int64_t rest = total - m;
-  const double p = static_cast<double>(m) / static_cast<double>(total);
-  const double q = static_cast<double>(rest) / static_cast<double>(total);
-  const double mean = static_cast<double>(n) * p;
-  const double a = mean + 0.5;
-  const double variance =
-      static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
+  // One division each for the centre and the variance, n m / N and n (N - n) m (N - m) /
+  // (N^2 (N - 1)), side by side: the next sample's urn waits for this variate, so the
+  // setup's latency is what a split costs.
+  const auto total_d = static_cast<double>(total);
+  const double a = static_cast<double>(n) * static_cast<double>(m) / total_d + 0.5;
+  const double variance = static_cast<double>(n) * static_cast<double>(total - n) *
+                          (static_cast<double>(m) * static_cast<double>(rest)) /
+                          (total_d * total_d * static_cast<double>(total - 1));
   const double h = d1 * std::sqrt(variance + 0.5) + d2;
   const std::int64_t mode = exact_mode(m, total, n);
   auto log_weight = [&](std::int64_t k) {
@@ -123,7 +126,8 @@ std::int64_t ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t tota
     const double u = uniform_double(engine);
     const double v = uniform_double(engine);
     if (u == 0.0) continue;
-    const double x = a + h * (v - 0.5) / u;
+    // The division needs the draws alone, not the hat.
+    const double x = a + h * ((v - 0.5) / u);
     if (x < 0.0 || x >= bound) continue;
     const auto k = static_cast<std::int64_t>(x);
     if (k - mode <= product_reach && mode - k <= product_reach) {

@@ -24,6 +24,11 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 // that promise where they do not.
 constexpr double promised_error = 1e-6;
 constexpr double loose_pass_seconds = 60.0;
+// How far apart, in standard deviations of the number drawn, the sizes that share their
+// tilted ranges may lie. A group spanning s of them costs about 1 + s / 8 times one size
+// (measured on a 2000 x 50000 table of 10^8 reads: a group of 60 sizes costs 2 sizes).
+constexpr double size_spread = 8.0;
+constexpr double cost_per_spread = 0.125;
 
 // Seconds on one core, fitted on log-normal communities and real tables. The pass grows
 // with the species, with the individuals (the window of draw counts and each species'
@@ -37,7 +42,7 @@ double pass_seconds(double species, double individuals, double largest) {
 // standard deviations of R wide, times the states a run of equally abundant species
 // touches in it (a single species two, a run of c at most c + 1), plus a share per state
 // of the window for the saddle points and bounds of its ranges.
-constexpr double tilted_seconds_per_step = 3.5e-8;
+constexpr double tilted_seconds_per_step = 2.2e-8;
 constexpr double tilted_seconds_per_state = 1e-4;
 constexpr double tilted_seconds_per_size = 1e-3;
 double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes) {
@@ -58,9 +63,7 @@ double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<
     }
   }
   const double log_certain = std::log(1e-312) - std::log(std::max<double>(static_cast<double>(sorted.size()), 1.0));
-  double seconds = 0.0;
-  for (const std::int64_t m : sizes) {
-    if (m <= 0 || static_cast<double>(m) >= individuals) continue;
+  const auto size_seconds = [&](std::int64_t m) {
     const double log_miss = std::log1p(-static_cast<double>(m) / individuals);
     double uncertain = 0.0;
     double variance = 0.0;
@@ -75,7 +78,19 @@ double tilted_seconds(const std::vector<std::int64_t>& abund, const std::vector<
     const double window = std::min(32.0 * std::sqrt(variance) + 1.0, uncertain + 1.0);
     double touched = 0.0;
     for (std::size_t j = 0; j < uncertain_runs; ++j) touched += std::min(runs[j].second + 1.0, window);
-    seconds += tilted_seconds_per_step * window * touched + tilted_seconds_per_state * window + tilted_seconds_per_size;
+    return tilted_seconds_per_step * window * touched + tilted_seconds_per_state * window;
+  };
+  std::vector<std::int64_t> open;
+  for (const std::int64_t m : sizes) {
+    if (m > 0 && static_cast<double>(m) < individuals) open.push_back(m);
+  }
+  double seconds = 0.0;
+  for (const auto& group : nearby_sizes(abund, open, size_spread)) {
+    const auto first = static_cast<double>(group.front());
+    const double spread = static_cast<double>(group.back() - group.front()) /
+                          std::sqrt(std::max(first * (1.0 - first / individuals), 1.0));
+    seconds += size_seconds(group.front()) * (1.0 + cost_per_spread * std::min(spread, size_spread)) +
+               tilted_seconds_per_size * static_cast<double>(group.size());
   }
   return seconds;
 }
@@ -183,12 +198,21 @@ RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund
   result.sizes = distinct(sizes);
   check_subset_sizes(result.sizes, present.individuals);
   result.pmfs.resize(result.sizes.size());
-  // The largest sizes first, which tend to cost the most; every size's values are its
-  // own, whoever computes them.
+  // Nearby sizes share their recursions; the groups depend on the sizes alone, so every
+  // size's values are the same whichever thread computes them. The largest sizes first,
+  // which tend to cost the most.
+  const std::vector<std::vector<std::int64_t>> groups = nearby_sizes(abund, result.sizes, size_spread);
+  std::vector<std::size_t> group_start;
+  std::size_t start = 0;
+  for (const auto& group : groups) {
+    group_start.push_back(start);
+    start += group.size();
+  }
   std::atomic<std::int64_t> done{0};
-  share_out(result.sizes.size(), threads, [&](std::size_t slot, bool caller) {
-    result.pmfs[slot] = tilted_distribution(abund, result.sizes[slot]);
-    ++done;
+  share_out(groups.size(), threads, [&](std::size_t slot, bool caller) {
+    std::vector<SupportPmf> pmfs = tilted_distributions(abund, groups[slot]);
+    std::move(pmfs.begin(), pmfs.end(), result.pmfs.begin() + static_cast<std::ptrdiff_t>(group_start[slot]));
+    done += static_cast<std::int64_t>(groups[slot].size());
     if (caller && progress) progress(done.load(), static_cast<std::int64_t>(result.sizes.size()), "sizes");
   });
   redo_loose_sizes_by_pass(abund, result);

@@ -15,8 +15,11 @@ namespace richnull::summary {
 namespace {
 
 // Sizes share one visit of the pairs in passes that keep their chances of absence (16
-// bytes per distinct abundance and size), on all threads together, within this many bytes.
+// bytes per distinct abundance and size), on all threads together, within this many bytes;
+// but at least this many sizes a pass, since ordering the pairs costs about as much as a
+// size's sums over them (twice as fast on 2000 sizes of 7608 distinct abundances).
 constexpr std::size_t pass_bytes = std::size_t{256} << 10;
+constexpr std::size_t fewest_sizes_per_pass = 8;
 
 // The pairs k <= l of the distinct abundances in ascending order of their sum, ties in
 // order of k, a block at a time: each block holds the pairs of a short range of sums, read
@@ -216,8 +219,8 @@ void ExpectedRichness::prepare(const std::vector<std::int64_t>& sizes, int threa
   // As few passes as fit their memory, but one for each thread; sizes dealt out in turn,
   // since the cost of a size grows with it.
   const auto workers = static_cast<std::size_t>(std::max(1, threads));
-  const std::size_t per_pass =
-      std::max<std::size_t>(1, pass_bytes / (workers * sizeof(Absence) * std::max<std::size_t>(1, values_.size())));
+  const std::size_t per_pass = std::max<std::size_t>(
+      fewest_sizes_per_pass, pass_bytes / (workers * sizeof(Absence) * std::max<std::size_t>(1, values_.size())));
   const std::size_t passes = std::max((missing.size() + per_pass - 1) / per_pass, std::min(missing.size(), workers));
   std::vector<std::vector<std::int64_t>> pass_sizes(passes);
   for (std::size_t i = 0; i < missing.size(); ++i) pass_sizes[i % passes].push_back(missing[i]);

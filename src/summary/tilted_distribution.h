@@ -27,6 +27,20 @@ namespace richnull::summary {
 // of the recursion, times the nodes (a few dozen per range), independently of the size.
 SupportPmf tilted_distribution(const std::vector<std::int64_t>& abund, std::int64_t size);
 
+// The same for nearby sizes at once, one distribution per size: under one tilt the
+// recursions do not depend on the size, so the sizes share their ranges' recursions and
+// each takes the nodes' sums with its own phase. Sizes further apart than a standard
+// deviation or so of the number drawn cost more ranges than they share (see
+// nearby_sizes()). Each distribution is bounded as tilted_distribution() bounds it.
+std::vector<SupportPmf> tilted_distributions(const std::vector<std::int64_t>& abund,
+                                             const std::vector<std::int64_t>& sizes);
+
+// The distinct ascending sizes of a community with the abundances abund, cut into groups
+// for tilted_distributions(): each spans at most spread standard deviations of the number
+// drawn given the richness, under the tilt at its smallest size's mean.
+std::vector<std::vector<std::int64_t>> nearby_sizes(const std::vector<std::int64_t>& abund,
+                                                    const std::vector<std::int64_t>& sizes, double spread);
+
 // The middle of the same distribution at a fraction of its cost: the values of the one
 // range served by the tilt at the mean richness, as chances P(R = first + i | size), over
 // the span where each has a bound, and a bound on the sum of their absolute errors. They

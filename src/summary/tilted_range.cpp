@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "summary/compensated_sum.h"
 #include "summary/presence_recursion.h"
@@ -19,8 +20,10 @@ std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i); }
 constexpr double unit_roundoff = 0x1p-53;
 constexpr double long_roundoff = 0x1p-63;
 const double infinity = std::numeric_limits<double>::infinity();
-// Mass of the tilted law the recursion may trim: far below the 1e-31 of a range's edges.
-constexpr double drop_budget = 1e-55;
+// Mass of the tilted law the recursion may trim. It enters every value's bound; the
+// values a range serves lie within about 7 standard deviations of its centre, above
+// 1e-17 of the law there, where it adds below a part in 10^12.
+constexpr double drop_budget = 1e-30;
 // T given r within this many of its standard deviations of the size.
 constexpr double most_shift = 4.0;
 constexpr std::int64_t fewest_nodes = 48;
@@ -136,14 +139,19 @@ double log_drawn_at(const RunTilt& run, double a, double p, double rho) {
   return run.log_alpha + std::log(std::expm1(a * std::log1p(p * rho / (1.0 - p))));
 }
 
-// log P_p(T = size) - log P_p0(T = size) for T binomial over total individuals.
+// log P_p(T = size) - log P_p0(T = size) for T binomial over total individuals, and in
+// magnitude what bounds its rounding in units of the roundoff. log(p / p0) is taken by
+// log1p near 1 and as a difference of logarithms elsewhere: far from p0, as at a tilt for
+// a smaller size than the group's middle, p - p0 would cancel in p0.
 double log_binomial_shift(double p, double p0, double log1m_p, double log1m_p0, std::int64_t total, std::int64_t size,
                           double& magnitude) {
   const auto m = static_cast<double>(size);
   const auto rest = static_cast<double>(total - size);
-  const double up = m * std::log1p((p - p0) / p0);
+  const bool near = p > 0.5 * p0 && p < 2.0 * p0;
+  const double log_ratio = near ? std::log1p((p - p0) / p0) : std::log(p) - std::log(p0);
+  const double up = m * log_ratio;
   const double down = rest * (log1m_p - log1m_p0);
-  magnitude = std::fabs(up) + std::fabs(down);
+  magnitude = std::fabs(up) + std::fabs(down) + (near ? 0.0 : m * (std::fabs(std::log(p)) + std::fabs(std::log(p0))));
   return up + down;
 }
 
@@ -179,11 +187,12 @@ struct TiltedRanges::NodeSums {
   double rounding_share = 0.0;
 };
 
-TiltedRanges::TiltedRanges(const UncertainSpecies& species, std::int64_t total, std::int64_t size)
-    : species_(species),
-      total_(total),
-      size_(size),
-      log1m_p0_(std::log1p(-static_cast<double>(size) / static_cast<double>(total))) {}
+TiltedRanges::TiltedRanges(const UncertainSpecies& species, std::int64_t total, std::vector<std::int64_t> sizes)
+    : species_(species), total_(total), sizes_(std::move(sizes)) {
+  for (const std::int64_t size : sizes_) {
+    log1m_p0_.push_back(std::log1p(-static_cast<double>(size) / static_cast<double>(total)));
+  }
+}
 
 TiltedRanges::Setup TiltedRanges::setup(const Tilt& tilt, double more_nodes) const {
   Setup s;
@@ -222,11 +231,12 @@ TiltedRanges::Setup TiltedRanges::setup(const Tilt& tilt, double more_nodes) con
   return s;
 }
 
-TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) const {
+std::vector<TiltedRanges::NodeSums> TiltedRanges::node_sums(Setup& s, double more_nodes) const {
   const std::size_t runs = species_.abundance.size();
   const auto certain = static_cast<double>(species_.certain_individuals);
   PresenceRecursion& recursion = *s.recursion;
-  NodeSums result{std::vector<double>(s.width, 0.0), std::vector<double>(s.width, 0.0), 0.0};
+  std::vector<NodeSums> result(sizes_.size(),
+                               NodeSums{std::vector<double>(s.width, 0.0), std::vector<double>(s.width, 0.0), 0.0});
   // The rounding of each node is bounded by the recursion over the moduli of its
   // coefficients: at the first try that of the node at 0, which bounds them all; at a
   // retry, the node's own, which also follows the decay of the integrand.
@@ -234,6 +244,8 @@ TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) cons
   std::vector<double> modulus(runs);
   std::vector<double> present_re(runs);
   std::vector<double> present_im(runs);
+  std::vector<double> shares(sizes_.size());
+  std::vector<double> factor_moduli(sizes_.size());
   for (std::int64_t k = 0; k <= s.used; ++k) {
     const double theta = s.spacing * static_cast<double>(k);
     const double log_modulus = log_modulus_at(s.p, theta);
@@ -249,30 +261,34 @@ TiltedRanges::NodeSums TiltedRanges::node_sums(Setup& s, double more_nodes) cons
     }
     recursion.complex(s.absent, present_re, present_im);
     node_rounding += recursion.run_rounding();
-    // The certain species' factor and e^{-i size theta}: their phases are large and their
-    // difference small (certain_factor_phase).
-    const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, size_, s.p, theta);
-    const Complex factor = exp_of(certain * log_modulus, certain_phase.phase);
-    node_rounding +=
-        certain_phase.rounding + 4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
     const bool single = k == 0 || (k == s.nodes / 2 && s.nodes % 2 == 0);
     const double weight = (single ? 1.0 : 2.0) / static_cast<double>(s.nodes);
     const double* re = recursion.result_re();
     const double* im = recursion.result_im();
-    for (std::size_t i = 0; i < s.width; ++i) {
-      const std::size_t r = at(s.first) + i;
-      result.sum[i] += weight * (factor.re * re[r] - factor.im * im[r]);
+    for (std::size_t z = 0; z < sizes_.size(); ++z) {
+      // The certain species' factor and e^{-i size theta}: their phases are large and their
+      // difference small (certain_factor_phase).
+      const CertainPhase certain_phase = certain_factor_phase(species_.certain_individuals, sizes_[z], s.p, theta);
+      const Complex factor = exp_of(certain * log_modulus, certain_phase.phase);
+      const double size_rounding = node_rounding + certain_phase.rounding +
+                                   4.0 * unit_roundoff * certain * std::fabs(log_modulus) + 8.0 * unit_roundoff;
+      for (std::size_t i = 0; i < s.width; ++i) {
+        const std::size_t r = at(s.first) + i;
+        result[z].sum[i] += weight * (factor.re * re[r] - factor.im * im[r]);
+      }
+      shares[z] = weight * (size_rounding + static_cast<double>(s.used + 1) * unit_roundoff);
+      factor_moduli[z] = std::hypot(factor.re, factor.im);
+      if (!own_moduli) result[z].rounding_share += shares[z];
     }
-    const double share = weight * (node_rounding + static_cast<double>(s.used + 1) * unit_roundoff);
-    if (!own_moduli) {
-      result.rounding_share += share;
-      continue;
-    }
+    if (!own_moduli) continue;
+    // After the sums: this recursion takes the place of the node's values.
     for (std::size_t j = 0; j < runs; ++j) modulus[j] = std::hypot(present_re[j], present_im[j]);
     const double* moduli = recursion.real(s.absent, modulus);
-    const double factor_modulus = std::hypot(factor.re, factor.im);
-    for (std::size_t i = 0; i < s.width; ++i) {
-      result.rounding[i] += share * factor_modulus * (moduli[at(s.first) + i] + recursion.negligible_total());
+    for (std::size_t z = 0; z < sizes_.size(); ++z) {
+      for (std::size_t i = 0; i < s.width; ++i) {
+        result[z].rounding[i] +=
+            shares[z] * factor_moduli[z] * (moduli[at(s.first) + i] + recursion.negligible_total());
+      }
     }
   }
   return result;
@@ -330,24 +346,21 @@ std::vector<double> TiltedRanges::left_out_bound(Setup& s) const {
 // The aliasing: the rule gives the sum over T = size + j nodes of the joint chance; those
 // with j != 0 are bounded by Chernoff's bound at rho = e^{+-s}, for each r at the better
 // of two s near the one a normal or Poisson T would ask for.
-std::vector<double> TiltedRanges::aliasing_bound(Setup& s) const {
+std::vector<std::vector<double>> TiltedRanges::aliasing_bound(Setup& s) const {
   const std::size_t runs = s.run.size();
   const auto certain = static_cast<double>(species_.certain_individuals);
-  const auto m = static_cast<double>(size_);
   PresenceRecursion& recursion = *s.recursion;
-  std::vector<double> aliased(s.width, 0.0);
+  std::vector<std::vector<double>> aliased(sizes_.size(), std::vector<double>(s.width, 0.0));
   // For a normal T the best s is distance / variance, for a Poisson one log(1 + that).
   const auto nodes = static_cast<double>(s.nodes);
   const double normal_s = std::clamp(std::log1p((nodes - most_shift * s.sd_t) / (s.sd_t * s.sd_t)), 1e-9, 30.0);
-  std::vector<double> best(s.width);
+  std::vector<std::vector<double>> best(sizes_.size(), std::vector<double>(s.width));
   std::vector<double> log_stay(runs);
   std::vector<double> log_come(runs);
   std::vector<double> stay(runs);
   std::vector<double> come(runs);
   for (const double sign : {1.0, -1.0}) {
-    const double limit = m + sign * nodes;
-    if (limit < 0.0) continue;
-    std::fill(best.begin(), best.end(), infinity);
+    for (auto& size_best : best) std::fill(size_best.begin(), size_best.end(), infinity);
     for (const double share : {1.0, 0.35}) {
       const double chernoff = share * normal_s;
       const double rho = std::exp(sign * chernoff);
@@ -369,56 +382,70 @@ std::vector<double> TiltedRanges::aliasing_bound(Setup& s) const {
         log_scale.add(static_cast<double>(species_.count[j]) * log_both);
       }
       log_scale.add(certain * std::log1p(s.p * (rho - 1.0)));
-      log_scale.add(-limit * sign * chernoff);
       const double* values = recursion.real(stay, come);
-      for (std::size_t i = 0; i < s.width; ++i) {
-        const double v = values[at(s.first) + i];
-        const double r = static_cast<double>(s.first) + static_cast<double>(i);
-        // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
-        const double bound = v + recursion.negligible_total();
-        if (v > 0.0) best[i] = std::min(best[i], std::exp(log_scale.value() + std::log(bound) - shift * r));
+      for (std::size_t z = 0; z < sizes_.size(); ++z) {
+        // The aliased sizes lie a whole turn of nodes away.
+        const double limit = static_cast<double>(sizes_[z]) + sign * nodes;
+        if (limit < 0.0) continue;
+        CompensatedSum size_scale = log_scale;
+        size_scale.add(-limit * sign * chernoff);
+        for (std::size_t i = 0; i < s.width; ++i) {
+          const double v = values[at(s.first) + i];
+          const double r = static_cast<double>(s.first) + static_cast<double>(i);
+          // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+          const double bound = v + recursion.negligible_total();
+          if (v > 0.0) best[z][i] = std::min(best[z][i], std::exp(size_scale.value() + std::log(bound) - shift * r));
+        }
       }
     }
-    for (std::size_t i = 0; i < s.width; ++i) aliased[i] += best[i];
+    for (std::size_t z = 0; z < sizes_.size(); ++z) {
+      if (static_cast<double>(sizes_[z]) + sign * nodes < 0.0) continue;
+      for (std::size_t i = 0; i < s.width; ++i) aliased[z][i] += best[z][i];
+    }
   }
   return aliased;
 }
 
-RangeValues TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
+std::vector<RangeValues> TiltedRanges::range(const Tilt& tilt, double more_nodes) const {
   Setup s = setup(tilt, more_nodes);
   // Over the windows where s stays, now that it will not move.
   s.recursion.emplace(s.trimmed.windows, species_.count);
-  const NodeSums sums = node_sums(s, more_nodes);
+  const std::vector<NodeSums> sums = node_sums(s, more_nodes);
   const std::vector<double> left_out = left_out_bound(s);
-  const std::vector<double> aliased = aliasing_bound(s);
+  const std::vector<std::vector<double>> aliased = aliasing_bound(s);
 
-  RangeValues result;
-  result.first = s.first;
-  result.log_value.assign(s.width, -infinity);
-  result.error.assign(s.width, infinity);
-  double shift_magnitude = 0.0;
-  const double p0 = -std::expm1(log1m_p0_);
-  const double log_shift = log_binomial_shift(s.p, p0, s.log1m_p, log1m_p0_, total_, size_, shift_magnitude);
-  const double log_common = s.log_mgf - log_shift;
-  for (std::size_t i = 0; i < s.width; ++i) {
-    const auto r = static_cast<double>(s.first + static_cast<std::int64_t>(i));
-    const double scale_error =
-        8.0 * unit_roundoff * (s.log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
-    // A majorant that underflowed to 0 bounds nothing.
-    const double majorant = s.trimmed.values[i] > 0.0 ? s.trimmed.values[i] : infinity;
-    const double error = aliased[i] + left_out[i] + majorant * sums.rounding_share + sums.rounding[i] +
-                         s.trimmed.dropped + s.recursion->negligible_total();
-    const double value = sums.sum[i];
-    if (value > 0.0 && error < 0.5 * value) {
-      result.log_value[i] = std::log(value) + log_common - tilt.u * r;
-      result.error[i] = error / value + scale_error;
+  std::vector<RangeValues> results(sizes_.size());
+  for (std::size_t z = 0; z < sizes_.size(); ++z) {
+    RangeValues& result = results[z];
+    result.first = s.first;
+    result.log_value.assign(s.width, -infinity);
+    result.error.assign(s.width, infinity);
+    double shift_magnitude = 0.0;
+    const double p0 = -std::expm1(log1m_p0_[z]);
+    const double log_shift =
+        log_binomial_shift(s.p, p0, s.log1m_p, log1m_p0_[z], total_, sizes_[z], shift_magnitude);
+    const double log_common = s.log_mgf - log_shift;
+    for (std::size_t i = 0; i < s.width; ++i) {
+      const auto r = static_cast<double>(s.first + static_cast<std::int64_t>(i));
+      const double scale_error =
+          8.0 * unit_roundoff * (s.log_mgf_magnitude + shift_magnitude + std::fabs(tilt.u * r) + 1.0);
+      // A majorant that underflowed to 0 bounds nothing.
+      const double majorant = s.trimmed.values[i] > 0.0 ? s.trimmed.values[i] : infinity;
+      const double error = aliased[z][i] + left_out[i] + majorant * sums[z].rounding_share + sums[z].rounding[i] +
+                           s.trimmed.dropped + s.recursion->negligible_total();
+      const double value = sums[z].sum[i];
+      if (value > 0.0 && error < 0.5 * value) {
+        result.log_value[i] = std::log(value) + log_common - tilt.u * r;
+        result.error[i] = error / value + scale_error;
+      }
     }
+    const double centre =
+        std::clamp(std::round(tilt.mean_r), static_cast<double>(s.first), static_cast<double>(s.last));
+    const double centre_value = s.trimmed.values[at(static_cast<std::int64_t>(centre) - s.first)];
+    result.log_estimate = std::log(std::max(centre_value, 1e-300)) -
+                          std::log(std::sqrt(2.0 * std::numbers::pi) * s.sd_t) + log_common - tilt.u * centre;
   }
-  const double centre = std::clamp(std::round(tilt.mean_r), static_cast<double>(s.first), static_cast<double>(s.last));
-  const double centre_value = s.trimmed.values[at(static_cast<std::int64_t>(centre) - s.first)];
-  result.log_estimate = std::log(std::max(centre_value, 1e-300)) -
-                        std::log(std::sqrt(2.0 * std::numbers::pi) * s.sd_t) + log_common - tilt.u * centre;
-  return result;
+  return results;
 }
 
 }  // namespace richnull::summary

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +139,54 @@ TEST(ExactProgram, ABadResultsFileStopsTheRunBeforeTheExactTablesAreWritten) {
   EXPECT_EQ(run.err,
             "results file \"" + results + "\", line 1, column 3: expected \"SAMPLE_3\", found the end of the line\n");
   for (const char* output : {"s.tsv", "pmf.tsv", "curve.tsv"}) EXPECT_FALSE(dir.exists(output)) << output;
+}
+
+// Before the work, a run whose exact distribution will take more than ten seconds says
+// so on standard error, unless quiet; the meadow's says nothing. A results file that
+// does not fit stops each run right after, so that nothing long is run here.
+TEST(ExactProgram, SaysBeforeTheWorkWhatALongExactDistributionWillTake) {
+  TempDir dir;
+  // 20000 species of 5000 abundances, 200 samples of sizes far apart: minutes of work.
+  std::ostringstream data;
+  std::int64_t total = 0;
+  std::ostringstream species;
+  for (std::int64_t i = 0; i < 20000; ++i) {
+    const std::int64_t abundance = 1 + i * 7919 % 5000;
+    species << "s" << i << ' ' << abundance << '\n';
+    total += abundance;
+  }
+  data << "samples 200\n";
+  for (std::int64_t k = 0; k < 199; ++k) {
+    data << 20000 + 2000 * k << '\n';
+    total -= 20000 + 2000 * k;
+  }
+  data << total << "\nspecies\n" << species.str();
+  dir.write("deep.txt", data.str());
+  const std::string results = dir.write("short.txt", "SAMPLE_1 SAMPLE_2 \n1 2 \n");
+  const std::string misfit =
+      "results file \"" + results + "\", line 1, column 3: expected \"SAMPLE_3\", found the end of the line\n";
+  const auto run = [&](const std::string& data_file, bool quiet) {
+    std::vector<std::string> args{"-j", "1", "--reuse", "--summary", "s.tsv", data_file, results};
+    if (quiet) args.insert(args.begin(), "-q");
+    return testing::run_process(RICHNULL_BATCH_BINARY, args, "", dir.path());
+  };
+
+  const ProcessResult noted = run("deep.txt", false);
+  EXPECT_EQ(noted.status, 1);
+  const std::regex note(
+      "\nnote: the exact distribution of 200 sizes will take about [0-9]+ (s|min) on 1 thread "
+      "\\(--no-exact leaves it out\\)\n");
+  EXPECT_TRUE(std::regex_search(noted.err, note)) << noted.err;
+  EXPECT_TRUE(noted.err.ends_with(misfit)) << noted.err;
+
+  const ProcessResult quiet = run("deep.txt", true);
+  EXPECT_EQ(quiet.status, 1);
+  EXPECT_EQ(quiet.err, misfit);
+
+  const ProcessResult small = run(meadow, false);
+  EXPECT_EQ(small.status, 1);
+  EXPECT_EQ(small.err.find("note: the exact distribution"), std::string::npos) << small.err;
+  EXPECT_TRUE(small.err.ends_with(misfit)) << small.err;
 }
 
 // The exact columns against fast placements of the meadow: every Monte Carlo p-value

@@ -81,7 +81,7 @@ TEST(Layouts, GiveTheSameResultsWhateverTheOrderOfTheSpeciesAndCells) {
   // The permutation, and the sequential strategy under a budget that refuses the
   // permutation: they draw differently, so the second run must differ from the first.
   std::string permutation;
-  for (const char* memory : {"1G", "5300"}) {
+  for (const char* memory : {"1G", "5320"}) {
     std::string first;
     for (const auto& [format, file] : {std::pair{"sites-rows", "sites.csv"}, std::pair{"species-rows", "species.csv"},
                                        std::pair{"long", "long.csv"}}) {

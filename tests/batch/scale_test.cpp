@@ -96,7 +96,7 @@ TEST_F(BeyondLimits, SizesAndAbundancesBeyond32BitsArePlaced) {
 }
 
 // The data set of two samples and three species: one thread of the permutation needs 1460 bytes, of the
-// sequential strategy 1364, almost all of it the texts of the chunks in flight. (How the
+// sequential strategy 1452, almost all of it the texts of the chunks in flight. (How the
 // budget lowers the threads is checked in-process, where the cores can be chosen.)
 TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyOrRefusesTheRun) {
   const std::string report = "3  species read from file.\ntotal abundance for all species combined is 70\n";
@@ -112,7 +112,7 @@ TEST_F(BeyondLimits, TheMemoryBudgetChoosesTheStrategyOrRefusesTheRun) {
       {"1460", 0, ""},
       {"1459", 0, fallback},
       {"1K", 1,
-       "ERROR: the fast method needs 1364 bytes (1.3 KiB) for the working tables of one thread, more than the memory "
+       "ERROR: the fast method needs 1452 bytes (1.4 KiB) for the working tables of one thread, more than the memory "
        "budget of 1024 bytes (1.0 KiB) (--memory).\nProgram terminated.\n"},
   };
   for (const Case& c : cases) {

@@ -181,26 +181,35 @@ TEST(FastAgainstClassic, EveryColumnHasTheSameDistribution) {
   }
 }
 
-// A data set beyond the interactive program's 700 samples whose individuals sit in the
-// first few: every distinct order of the individuals' species over the places of the
-// samples is equally likely, so enumerating them gives the exact distribution of the row.
+// A tiny data set whose species are all placed singly: every distinct order of the
+// individuals' species over the places of the samples is equally likely, so enumerating
+// them gives the exact distribution of the row. As it is, its species take subsets of the
+// free places; padded with empty samples beyond the interactive program's 700, they take
+// free slots through the guide, which skips the empty samples' runs.
 struct TinyCase {
   const char* name;
-  std::vector<std::int64_t> sizes;  // of the first samples; the others, up to 701, are empty
+  std::vector<std::int64_t> sizes;
   std::vector<std::int32_t> groups;
   std::vector<std::int64_t> abund;
 };
 
 void PrintTo(const TinyCase& c, std::ostream* os) { *os << c.name; }
 
-class SinglyAgainstEnumeration : public ::testing::TestWithParam<TinyCase> {};
+struct Padding {
+  const char* name;
+  std::size_t samples;  // at least the case's; the samples past its own are empty
+  bool subsets;
+};
+
+class SinglyAgainstEnumeration : public ::testing::TestWithParam<std::tuple<TinyCase, Padding>> {};
 
 TEST_P(SinglyAgainstEnumeration, RowsHaveTheExactDistribution) {
-  const TinyCase& c = GetParam();
+  const auto& [c, padding] = GetParam();
   std::vector<std::int64_t> sizes = c.sizes;
-  sizes.resize(701, 0);
+  sizes.resize(std::max(padding.samples, sizes.size()), 0);
   const DataSet data = testing::make_dataset(sizes, c.abund, c.groups);
   for (const std::int64_t a : c.abund) ASSERT_TRUE(places_singly(data, a));
+  ASSERT_EQ(draws_subsets(data), padding.subsets);
 
   // The exact distribution: the species of each place, over every distinct order.
   std::vector<std::int32_t> order;
@@ -259,52 +268,72 @@ TEST_P(SinglyAgainstEnumeration, RowsHaveTheExactDistribution) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TinyDataSets, SinglyAgainstEnumeration,
-                         ::testing::Values(TinyCase{"three_samples_two_groups", {2, 1, 3}, {2, 1}, {2, 1, 1, 2}},
-                                           TinyCase{"room_left_in_one_sample", {4, 1, 2}, {3}, {3, 1, 1, 1, 1}},
-                                           TinyCase{"an_empty_sample_between", {2, 0, 2, 1}, {2, 2}, {1, 1, 2, 0, 1}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TinyDataSets, SinglyAgainstEnumeration,
+    ::testing::Combine(::testing::Values(TinyCase{"three_samples_two_groups", {2, 1, 3}, {2, 1}, {2, 1, 1, 2}},
+                                         TinyCase{"room_left_in_one_sample", {4, 1, 2}, {3}, {3, 1, 1, 1, 1}},
+                                         TinyCase{"an_empty_sample_between", {2, 0, 2, 1}, {2, 2}, {1, 1, 2, 0, 1}},
+                                         TinyCase{"one_species_fills_the_rooms", {3, 2, 2}, {3}, {6, 1}}),
+                       ::testing::Values(Padding{"subsets", 0, true}, Padding{"slots", 701, false})),
+    [](const auto& row) { return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name; });
 
 // The sequential strategy, its rare species drawn one individual at a time and its common
 // ones sample by sample, against the permutation: every column's richness and the cells
 // of a rare and a common species must have one distribution, by chi-square tests of
-// homogeneity at the 1e-6 level.
+// homogeneity at the 1e-6 level. Over few samples the rare species take subsets of the
+// free places, over more they take free slots through the guide; in both the last of
+// them fill the rooms up, so that slots are laid out anew and subsets draw again.
 TEST(PlacesSingly, AgreesWithThePermutation) {
-  // 20 samples, two of them empty: a species of 160 or more goes sample by sample, the
-  // rest singly, into rooms that fill up so that their slots are laid out anew.
-  const std::vector<std::int64_t> sizes{12, 9, 14, 0, 11, 13, 10, 12, 9, 15, 11, 0, 14, 12, 10, 13, 11, 9, 12, 13};
-  const std::vector<std::int64_t> abund{170, 20, 9, 5, 3, 1, 1, 0, 1};
-  const DataSet data = testing::make_dataset(sizes, abund, {10, 10});
-  ASSERT_FALSE(places_singly(data, 170));
-  ASSERT_FALSE(places_singly(data, 160));
-  ASSERT_TRUE(places_singly(data, 159));
-  constexpr int iterations = 8000;
-  // Columns: the richness of samples 0, 2, 7, 13 and 19 and of both groups; then the
-  // individuals of species 0 (170) and 1 (20) in samples 2 and 18.
-  const auto collect = [&](Strategy strategy, std::uint64_t seed) {
-    FastSampler sampler(data, strategy);
-    Engine engine = chunk_engine(seed, 0);
-    std::vector<std::map<std::int64_t, double>> columns(11);
-    RichnessRow row;
-    std::map<std::pair<std::size_t, std::size_t>, std::int64_t> cells;
-    for (int i = 0; i < iterations; ++i) {
-      cells.clear();
-      sampler.place(engine, row, [&](std::size_t s, std::size_t j, std::int64_t count) { cells[{s, j}] += count; });
-      std::size_t c = 0;
-      for (const std::size_t j : {0U, 2U, 7U, 13U, 19U}) columns[c++][row.siterich[j]] += 1;
-      for (const std::int32_t g : row.grouprich) columns[c++][g] += 1;
-      for (const std::size_t s : {0U, 1U}) {
-        for (const std::size_t j : {2U, 18U}) columns[c++][cells[{s, j}]] += 1;
-      }
-    }
-    return columns;
+  // 20 samples, two of them empty: a species of 320 or more goes sample by sample.
+  const std::vector<std::int64_t> sizes{24, 18, 28, 0, 22, 26, 20, 24, 18, 30, 22, 0, 28, 24, 20, 26, 22, 18, 24, 26};
+  std::vector<std::int64_t> twice = sizes;
+  twice.insert(twice.end(), sizes.begin(), sizes.end());
+  struct Case {
+    const char* name;
+    DataSet data;
+    std::int64_t least_by_samples;
+    bool subsets;
   };
-  const auto by_samples = collect(Strategy::permutation, 31);
-  const auto by_individuals = collect(Strategy::sequential, 32);
-  for (std::size_t c = 0; c < by_samples.size(); ++c) {
-    const testing::ChiSquare test = testing::homogeneity(by_samples[c], by_individuals[c]);
-    ASSERT_GE(test.df, 1) << "column " << c;
-    EXPECT_LT(test.statistic, testing::chisquarequantile(test.df, 4.753)) << "column " << c << ", df " << test.df;
+  const std::vector<Case> cases = {
+      {"subsets", testing::make_dataset(sizes, {340, 40, 20, 10, 5, 2, 1, 0, 2}, {10, 10}), 320, true},
+      {"slots", testing::make_dataset(twice, {680, 80, 40, 20, 10, 4, 2, 0, 4}, {20, 20}), 640, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DataSet& data = c.data;
+    ASSERT_FALSE(places_singly(data, data.abund[0]));
+    ASSERT_FALSE(places_singly(data, c.least_by_samples));
+    ASSERT_TRUE(places_singly(data, c.least_by_samples - 1));
+    ASSERT_EQ(draws_subsets(data), c.subsets);
+    constexpr int iterations = 8000;
+    // Columns: the richness of samples 0, 2, 7, 13 and 19 and of both groups; then the
+    // individuals of species 0 (by samples) and 1 (singly) in samples 2 and 18.
+    const auto collect = [&](Strategy strategy, std::uint64_t seed) {
+      FastSampler sampler(data, strategy);
+      Engine engine = chunk_engine(seed, 0);
+      std::vector<std::map<std::int64_t, double>> columns(11);
+      RichnessRow row;
+      std::map<std::pair<std::size_t, std::size_t>, std::int64_t> cells;
+      for (int i = 0; i < iterations; ++i) {
+        cells.clear();
+        sampler.place(engine, row, [&](std::size_t s, std::size_t j, std::int64_t count) { cells[{s, j}] += count; });
+        std::size_t column = 0;
+        for (const std::size_t j : {0U, 2U, 7U, 13U, 19U}) columns[column++][row.siterich[j]] += 1;
+        for (const std::int32_t g : row.grouprich) columns[column++][g] += 1;
+        for (const std::size_t s : {0U, 1U}) {
+          for (const std::size_t j : {2U, 18U}) columns[column++][cells[{s, j}]] += 1;
+        }
+      }
+      return columns;
+    };
+    const auto by_samples = collect(Strategy::permutation, 31);
+    const auto by_individuals = collect(Strategy::sequential, 32);
+    for (std::size_t column = 0; column < by_samples.size(); ++column) {
+      const testing::ChiSquare test = testing::homogeneity(by_samples[column], by_individuals[column]);
+      ASSERT_GE(test.df, 1) << "column " << column;
+      EXPECT_LT(test.statistic, testing::chisquarequantile(test.df, 4.753))
+          << "column " << column << ", df " << test.df;
+    }
   }
 }
 

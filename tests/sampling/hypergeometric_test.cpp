@@ -94,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Urns, Hypergeometric,
 // integers. m and n are the urn's minorities, as hypergeometric() reduces them.
 std::int64_t literal_ratio_of_uniforms(Engine& engine, std::int64_t m, std::int64_t total, std::int64_t n) {
   const std::int64_t rest = total - m;
-  const double p = static_cast<double>(m) / static_cast<double>(total);
-  const double q = static_cast<double>(rest) / static_cast<double>(total);
-  const double a = static_cast<double>(n) * p + 0.5;
-  const double variance =
-      static_cast<double>(total - n) * static_cast<double>(n) * p * q / static_cast<double>(total - 1);
+  const auto total_d = static_cast<double>(total);
+  const double a = static_cast<double>(n) * static_cast<double>(m) / total_d + 0.5;
+  const double variance = static_cast<double>(n) * static_cast<double>(total - n) *
+                          (static_cast<double>(m) * static_cast<double>(rest)) /
+                          (total_d * total_d * static_cast<double>(total - 1));
   const double h = 1.7155277699214135 * std::sqrt(variance + 0.5) + 0.8989161620588988;
   using Wide = pcg64::state_type;  // 128 bits
   const auto mode =
@@ -112,7 +112,7 @@ std::int64_t literal_ratio_of_uniforms(Engine& engine, std::int64_t m, std::int6
     const double u = uniform_double(engine);
     const double v = uniform_double(engine);
     if (u == 0.0) continue;
-    const double x = a + h * (v - 0.5) / u;
+    const double x = a + h * ((v - 0.5) / u);
     if (x < 0.0 || x >= static_cast<double>(std::min(n, m) + 1)) continue;
     const auto k = static_cast<std::int64_t>(x);
     if (2.0L * std::log(static_cast<long double>(u)) <= log_weight(k) - log_weight(mode)) return k;

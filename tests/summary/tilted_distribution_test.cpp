@@ -116,6 +116,54 @@ TEST(TiltedDistribution, AgreesWithTheExactPassWithinItsBound) {
   }
 }
 
+// Sizes that share their ranges, each within its bound of the truth: every size of small
+// communities in one group, against enumeration; and groups as wide as they come, where
+// the group's tilts reach beyond what the smaller sizes can hold, against the pass.
+TEST(TiltedDistributions, OfSizesTakenTogetherAreEachWithinTheirBound) {
+  const Community enumerated[] = {
+      {"mixed", {1, 2, 3, 4, 6, 4}},
+      {"singletons", std::vector<std::int64_t>(9, 1)},
+      {"uneven", {9, 1, 1, 2, 7, 3, 2}},
+  };
+  for (const Community& community : enumerated) {
+    const auto counts = testing::enumerate_subsets(community.abund);
+    const std::int64_t total = total_of(community.abund);
+    std::vector<std::int64_t> sizes(static_cast<std::size_t>(total + 1));
+    std::iota(sizes.begin(), sizes.end(), std::int64_t{0});
+    const std::vector<SupportPmf> pmfs = tilted_distributions(community.abund, sizes);
+    ASSERT_EQ(pmfs.size(), sizes.size());
+    for (const std::int64_t n : sizes) {
+      const auto subsets = static_cast<long double>(testing::binomial(total, n));
+      std::vector<long double> truth;
+      for (const testing::Wide ways : counts[static_cast<std::size_t>(n)]) {
+        truth.push_back(static_cast<long double>(ways) / subsets);
+      }
+      expect_within_bound(pmfs[static_cast<std::size_t>(n)], truth, 1e-15, smallest_relative,
+                          std::string(community.name) + ", all sizes together, size " + std::to_string(n));
+    }
+  }
+  const Community passed[] = {
+      {"rare_species", log_normal(400, 1.5, 1.5)},
+      {"skewed", log_normal(150, 4.0, 2.5)},
+  };
+  for (const Community& community : passed) {
+    const std::int64_t total = total_of(community.abund);
+    std::vector<std::int64_t> sizes;
+    for (std::int64_t n = total / 60; n <= total / 3; n += total / 60) sizes.push_back(n);
+    const RichnessDistributions pass = pass_distributions(community.abund, sizes);
+    for (const auto& group : nearby_sizes(community.abund, sizes, 8.0)) {
+      const std::vector<SupportPmf> pmfs = tilted_distributions(community.abund, group);
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        const std::vector<double> reference = from_zero(pass.pmf(group[i]), pass.species);
+        expect_within_bound(pmfs[i], std::vector<long double>(reference.begin(), reference.end()),
+                            reference_rounding, 1e-280,
+                            std::string(community.name) + ", size " + std::to_string(group[i]) + " of " +
+                                std::to_string(group.front()) + " to " + std::to_string(group.back()));
+      }
+    }
+  }
+}
+
 // Far beyond the pass: the mean and variance against their closed forms, and the values
 // summing to 1, up to a billion individuals.
 TEST(TiltedDistribution, HasTheClosedFormMomentsOfLargeCommunities) {
