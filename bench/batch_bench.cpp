@@ -22,6 +22,7 @@
 #include "data/dataset.h"
 #include "results/results.h"
 #include "results/results_output.h"
+#include "sampling/digit_runs.h"
 #include "sampling/engine.h"
 #include "sampling/fast_sampler.h"
 #include "sampling/methods.h"
@@ -226,6 +227,42 @@ void BM_FloorDraws(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloorDraws)->Unit(benchmark::kMicrosecond);
+
+// The digits of one forest table's draws (21457 individuals, runs of 64 groups of four)
+// by each way of making them that this machine runs, and by the scalar 128-bit products
+// of four_below, which the vector forms replace in the shuffle.
+void BM_ForestDigits(benchmark::State& state) {
+  const auto units = richnull::sampling::batched::digit_units_here();
+  const auto which = static_cast<std::size_t>(state.range(0));
+  const std::uint64_t total = 21457;
+  const std::uint64_t bound = total * (total - 1) * (total - 2) * (total - 3);
+  Engine engine = chunk_engine(1, 0);
+  std::vector<std::uint64_t> words(total / 4);
+  for (std::uint64_t& w : words) w = engine();
+  std::vector<std::uint16_t> digits(4 * 64);
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::size_t g = 0; g + 64 <= words.size(); g += 64) {
+      const std::uint64_t n = total - 4 * g;
+      if (which < units.size()) {
+        sum +=
+            richnull::sampling::batched::four_range_digits(units[which], words.data() + g, 64, n, bound, digits.data());
+        sum += digits[static_cast<std::size_t>(g) % digits.size()];
+      } else {
+        for (std::size_t k = 0; k < 64; ++k) {
+          const std::uint64_t* word = words.data() + g + k;
+          auto next_word = [&word] { return *word++; };
+          const auto d = richnull::sampling::batched::four_below(next_word, n - 4 * k, bound);
+          sum += d[0] + d[1] + d[2] + d[3];
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  static const char* const names[] = {"avx512", "avx2", "sse2", "plain"};
+  state.SetLabel(which < units.size() ? names[static_cast<int>(units[which])] : "scalar four_below");
+}
+BENCHMARK(BM_ForestDigits)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // One placement of a million individuals by each strategy; the chosen one is named.
 void BM_MillionIndividuals(benchmark::State& state) {

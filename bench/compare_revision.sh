@@ -15,26 +15,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: bash bench/compare_revision.sh REV [PAIRS]" >&2; exit 2; }
-rev=$(git rev-parse --short "$1^{commit}")
 pairs=${2:-5}
 deep_placements=${DEEP_PLACEMENTS:-128}
-work=$(mktemp -d)
-cleanup() {
-  git worktree remove --force "$work/rev" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-echo "building $rev and the work tree (Release)" >&2
-git worktree add --detach --quiet "$work/rev" "$rev"
-# Both alike: the same compiler and flags, richnull-batch alone.
-build() {
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DRICHNULL_TESTS=OFF >/dev/null
-  cmake --build "$2" --target richnull-batch -j 2 >/dev/null
-  find "$2" -name richnull-batch -type f -perm -u+x | head -n 1
-}
-old=$(build "$work/rev" "$work/rev-build")
-new=$(build . "$work/work-build")
+source bench/revision_builds.sh
+build_revision_and_work_tree "$1"
 
 # The data: plain data files for both builds (REV may predate the table readers), and the
 # census's tables for the work tree alone.

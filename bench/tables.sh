@@ -36,10 +36,20 @@ if [ "${1:-}" = formats ]; then
   read -r sy_cells sy_reads sy_names < <(/usr/bin/python3 bench/table_formats.py "$work" synthetic 26 19216 28000000 12)
   echo "gp:        GlobalPatterns, $gp_cells non-zero cells, $gp_reads reads, $gp_names bytes of names"
   echo "synthetic: a random table of its size, $sy_cells non-zero cells, $sy_reads reads, $sy_names bytes of names"
-  # "wall cpu peak_kb" of reading a table into a plain data file, nothing placed.
+  # "wall cpu peak_kb" of reading a table into a plain data file, nothing placed. The
+  # times to the microsecond (a run takes some 40 ms, and /usr/bin/time counts in 10 ms);
+  # the peak from /usr/bin/time, whose child starts small (a child of Python would count
+  # Python's pages).
   measure() {
-    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$batch" -q "$@" --write-data "$work/out.txt" >/dev/null 2>&1
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
+    /usr/bin/python3 -c '
+import resource, subprocess, sys, time
+start = time.perf_counter()
+subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+wall = time.perf_counter() - start
+used = resource.getrusage(resource.RUSAGE_CHILDREN)
+with open(sys.argv[1]) as peak:
+    print(f"{wall:.4f} {used.ru_utime + used.ru_stime:.4f} {peak.read().split()[-1]}")' \
+      "$work/peak" /usr/bin/time -f %M -o "$work/peak" "$batch" -q "$@" --write-data "$work/out.txt"
   }
   mkdir "$work/times"
   forms=(csv gz biom)

@@ -32,8 +32,8 @@ void require(bool holds) {
 
 void check_table(const CommunityTable& table) {
   require(table.samples() > 0 && table.species() > 0);
-  require(table.sample_at.size() == table.sample_names.size());
-  require(table.species_at.size() == table.species_names.size());
+  require(table.sample_at.size() <= table.sample_names.size());
+  require(table.species_at.size() <= table.species_names.size());
   require(std::set<std::string>(table.sample_names.begin(), table.sample_names.end()).size() ==
           table.sample_names.size());
   require(std::set<std::string>(table.species_names.begin(), table.species_names.end()).size() ==

@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "random/richness_row.h"
+#include "sampling/digit_runs.h"
 #include "sampling/engine.h"
 #include "sampling/hypergeometric.h"
 
@@ -90,8 +91,8 @@ class FastSampler {
   void tell_cells(const std::vector<Species>& pool, std::int64_t slot, std::int64_t end, std::int32_t j,
                   Cell& cell) const;
   template <class Species, class Tally>
-  void shuffle_into(std::vector<Species>& pool, Engine& engine, std::int64_t slot, std::int64_t shuffle_end,
-                    std::int64_t end, Tally& tally);
+  static Tally shuffle_into(Species* pool, std::int64_t total, OutputReader& words, std::int64_t slot,
+                            std::int64_t shuffle_end, std::int64_t end, Tally tally);
   template <class Cell>
   void place_sequentially(Engine& engine, RichnessRow& row, Cell& cell);
   template <class Cell>
@@ -170,27 +171,74 @@ inline void FastSampler::place(Engine& engine, RichnessRow& row, Cell&& cell) {
   }
 }
 
-// Shuffles slots [slot, shuffle_end) of the pool and hands the species that lands in each
-// slot of [slot, end) to tally.
+// The most groups of four draws whose digits the shuffle asks of the vector unit at once.
+inline constexpr std::size_t digit_run_groups = 64;
+
+// Shuffles slots [slot, shuffle_end) of the pool's total and hands the species that lands
+// in each slot of [slot, end) to tally, which it returns. The tally is a value and the pool
+// a plain pointer, so that the loop holds both, and its place in the outputs, in
+// registers, inlined so that the reader's place stays there too. The draws are
+// uniform_below_each's, with the group bound of four_below taken once for the run of
+// four-range groups.
 template <class Species, class Tally>
-inline void FastSampler::shuffle_into(std::vector<Species>& pool_of, Engine& engine, std::int64_t slot,
-                                      std::int64_t shuffle_end, std::int64_t end, Tally& tally) {
-  const auto total = static_cast<std::int64_t>(pool_of.size());
-  Species* const pool = pool_of.data() + slot;  // from the sample's first slot
+[[gnu::always_inline]] inline Tally FastSampler::shuffle_into(Species* const pool_start, const std::int64_t total,
+                                                              OutputReader& words, const std::int64_t slot,
+                                                              const std::int64_t shuffle_end, const std::int64_t end,
+                                                              Tally tally) {
+  Species* const pool = pool_start + slot;  // from the sample's first slot
+  const auto swap_in = [pool, &tally](std::size_t t, std::uint64_t offset) {
+    Species* const other = pool + t + offset;
+    const Species species = *other;
+    *other = pool[t];
+    pool[t] = species;
+    tally(species);
+  };
   if (slot < shuffle_end) {
     const auto count = static_cast<std::size_t>(shuffle_end - slot);
-    uniform_below_each(engine, static_cast<std::uint64_t>(total - slot), count,
-                       [&](std::size_t t, std::uint64_t offset) {
-                         Species* const other = pool + t + offset;
-                         const Species species = *other;
-                         *other = pool[t];
-                         pool[t] = species;
-                         tally(species);
-                       });
+    const auto left = static_cast<std::uint64_t>(total - slot);
+    constexpr std::uint64_t four_range_limit = batched::digit_run_range_limit;
+    const std::uint64_t top = std::min(left, four_range_limit);
+    const std::uint64_t bound = top * (top - 1) * (top - 2) * (top - 3);
+    std::size_t t = 0;
+    // Ranges beyond 2^16 first, three or two to an output.
+    while (t < count && left - t > four_range_limit) {
+      const std::size_t group = std::min(batched::per_output(left - t), count - t);
+      const batched::Digits d = batched::some_below(words, left - t, group);
+      for (std::size_t u = 0; u < group; ++u) swap_in(t + u, d[u]);
+      t += group;
+    }
+    // Then runs of groups of four from the vector unit while their outputs are kept at
+    // once, as nearly all are; a group that is not goes by the scalar draws, which judge
+    // it exactly. The digits are not cleared: only those just made are read.
+    std::array<std::uint16_t, 4 * digit_run_groups> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    while (t + 4 <= count) {
+      const std::span<const std::uint64_t> ahead = words.ahead();
+      const std::size_t groups = std::min({(count - t) / 4, digit_run_groups, ahead.size()});
+      const std::size_t kept = batched::four_range_digits(ahead.data(), groups, left - t, bound, digits.data());
+      words.skip(kept);
+      for (std::size_t g = 0; g < kept; ++g, t += 4) {
+        const std::uint16_t* const group = digits.data() + 4 * g;
+        swap_in(t, group[0]);
+        swap_in(t + 1, group[1]);
+        swap_in(t + 2, group[2]);
+        swap_in(t + 3, group[3]);
+      }
+      if (kept < groups) {
+        const batched::Digits d = batched::four_below(words, left - t, bound);
+        for (std::size_t u = 0; u < 4; ++u) swap_in(t + u, d[u]);
+        t += 4;
+      }
+    }
+    // The last one to three draws of the sample in one output.
+    if (t < count) {
+      const batched::Digits d = batched::some_below(words, left - t, count - t);
+      for (std::size_t u = 0; u < count - t; ++u) swap_in(t + u, d[u]);
+    }
   }
   // The individuals still unshuffled when the last non-empty sample is reached are the
   // ones it gets, in whatever order: no draw is needed there.
-  for (std::int64_t i = std::max(slot, shuffle_end); i < end; ++i) tally(pool_of[at(i)]);
+  for (std::int64_t i = std::max(slot, shuffle_end); i < end; ++i) tally(pool_start[i]);
+  return tally;
 }
 
 template <class Species, class Cell>
@@ -213,6 +261,7 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
   std::uint8_t* const in_sample = in_sample_.data();
   std::uint8_t* const in_group = in_group_.data();
   const auto species = in_sample_.size();
+  const auto total = static_cast<std::int64_t>(pool.size());
   // Samples outside every group gather their marks into nothing.
   const auto count_group = [&] {
     std::int32_t rich = 0;
@@ -222,10 +271,11 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
     }
     if (current_group >= 0) row.grouprich[at(current_group)] += rich;
   };
-  auto mark = [in_sample](std::size_t s) { in_sample[s] = 1; };
+  OutputReader words(engine);
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
-    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, mark);
+    shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end,
+                 [in_sample](std::size_t s) { in_sample[s] = 1; });
     const std::int32_t g = group_of_[at(j)];
     if (g != current_group) {
       count_group();
@@ -247,9 +297,29 @@ inline void FastSampler::place_with_marks(std::vector<Species>& pool, Engine& en
 // Many species: per species, the stamp of the last sample and group that counted it.
 template <class Species, class Cell>
 inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& engine, RichnessRow& row, Cell& cell) {
+  // Counted without branches: whether a species is new to the sample is a coin toss that
+  // no branch predictor guesses.
+  struct Stamp {
+    Stamp(std::uint32_t* samples, std::uint32_t* groups, std::uint32_t sample, std::uint32_t group)
+        : sample_stamp(samples), group_stamp(groups), sample_mark(sample), group_mark(group) {}
+    std::uint32_t* sample_stamp;
+    std::uint32_t* group_stamp;
+    std::uint32_t sample_mark;
+    std::uint32_t group_mark;
+    std::int32_t new_to_sample = 0;
+    std::int32_t new_to_group = 0;
+    void operator()(std::size_t s) {
+      new_to_sample += static_cast<std::int32_t>(sample_stamp[s] != sample_mark);
+      sample_stamp[s] = sample_mark;
+      new_to_group += static_cast<std::int32_t>(group_stamp[s] != group_mark);
+      group_stamp[s] = group_mark;
+    }
+  };
   std::int64_t slot = 0;
   std::int32_t current_group = -1;
   std::uint32_t group_mark = 0;
+  const auto total = static_cast<std::int64_t>(pool.size());
+  OutputReader words(engine);
   for (std::int32_t j = 0; j < data_.actsites; ++j) {
     const std::int64_t end = slot + data_.tmpfill[at(j)];
     // Samples outside every group count their group marks on a fresh stamp, into
@@ -259,22 +329,10 @@ inline void FastSampler::place_with_stamps(std::vector<Species>& pool, Engine& e
       current_group = g;
       group_mark = next_stamp();
     }
-    const std::uint32_t sample_mark = next_stamp();
-    // Counted without branches: whether a species is new to the sample is a coin toss
-    // that no branch predictor guesses.
-    std::int32_t new_to_sample = 0;
-    std::int32_t new_to_group = 0;
-    std::uint32_t* const sample_stamp = sample_stamp_.data();
-    std::uint32_t* const group_stamp = group_stamp_.data();
-    auto stamp = [&](std::size_t s) {
-      new_to_sample += sample_stamp[s] != sample_mark;
-      sample_stamp[s] = sample_mark;
-      new_to_group += group_stamp[s] != group_mark;
-      group_stamp[s] = group_mark;
-    };
-    shuffle_into(pool, engine, slot, std::min(end, shuffle_limit_), end, stamp);
-    row.siterich[at(j)] = new_to_sample;
-    if (g >= 0) row.grouprich[at(g)] += new_to_group;
+    const Stamp counted = shuffle_into(pool.data(), total, words, slot, std::min(end, shuffle_limit_), end,
+                                       Stamp(sample_stamp_.data(), group_stamp_.data(), next_stamp(), group_mark));
+    row.siterich[at(j)] = counted.new_to_sample;
+    if (g >= 0) row.grouprich[at(g)] += counted.new_to_group;
     tell_cells(pool, slot, end, j, cell);
     slot = end;
   }

@@ -139,8 +139,9 @@ class RangeSearch {
       for (int extra = 0; extra < most_extra_ranges; ++extra) {
         const std::int64_t worst = widest_bound(best_[z], tries);
         if (worst < 0) break;
-        const double target = std::clamp(static_cast<double>(open.lowest + worst),
-                                         static_cast<double>(open.lowest) + 0.25, static_cast<double>(open.highest) - 0.25);
+        const double target =
+            std::clamp(static_cast<double>(open.lowest + worst), static_cast<double>(open.lowest) + 0.25,
+                       static_cast<double>(open.highest) - 0.25);
         const Tilt& nearest = *std::min_element(taken_.begin(), taken_.end(), [target](const Tilt& x, const Tilt& y) {
           return std::fabs(x.mean_r - target) < std::fabs(y.mean_r - target);
         });
@@ -161,7 +162,9 @@ class RangeSearch {
     return list;
   }
 
-  double centre_log_odds() const { return std::log(centre_size_) - std::log(static_cast<double>(total_) - centre_size_); }
+  double centre_log_odds() const {
+    return std::log(centre_size_) - std::log(static_cast<double>(total_) - centre_size_);
+  }
 
   void merge(const std::vector<RangeValues>& values) {
     for (std::size_t z = 0; z < sizes_.size(); ++z) best_[z].merge(values[z]);
@@ -394,8 +397,7 @@ std::vector<SupportPmf> tilted_distributions(const std::vector<std::int64_t>& ab
   search.narrow_wide_bounds();
   std::vector<SupportPmf> result = std::move(setup.settled);
   for (std::size_t z = 0; z < setup.open.size(); ++z) {
-    result[setup.open_slot[z]] =
-        normalised(search.best(z), setup.species.certain_species, setup.open[z].certain_error);
+    result[setup.open_slot[z]] = normalised(search.best(z), setup.species.certain_species, setup.open[z].certain_error);
   }
   return result;
 }

@@ -422,8 +422,7 @@ std::vector<RangeValues> TiltedRanges::range(const Tilt& tilt, double more_nodes
     result.error.assign(s.width, infinity);
     double shift_magnitude = 0.0;
     const double p0 = -std::expm1(log1m_p0_[z]);
-    const double log_shift =
-        log_binomial_shift(s.p, p0, s.log1m_p, log1m_p0_[z], total_, sizes_[z], shift_magnitude);
+    const double log_shift = log_binomial_shift(s.p, p0, s.log1m_p, log1m_p0_[z], total_, sizes_[z], shift_magnitude);
     const double log_common = s.log_mgf - log_shift;
     for (std::size_t i = 0; i < s.width; ++i) {
       const auto r = static_cast<double>(s.first + static_cast<std::int64_t>(i));

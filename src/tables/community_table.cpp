@@ -32,20 +32,21 @@ std::string cell_message(const std::string& source, TextPosition at, std::string
 
 TableBuilder::TableBuilder(std::string source) : max_total_(max_table_count) { table_.source = std::move(source); }
 
-std::int32_t TableBuilder::add_name(const std::string& name, TextPosition at, bool unique, bool sample) {
+std::int32_t TableBuilder::add_name(std::string_view name, TextPosition at, bool unique, bool sample) {
   const char* const what = sample ? "sample" : "species";
   if (name.empty()) {
     throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name is empty");
   }
   NameSlots& index = sample ? samples_ : species_;
   std::vector<std::string>& names = sample ? table_.sample_names : table_.species_names;
-  std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
   const std::int32_t known = index.find(name);
   if (known >= 0) {
     if (unique) {
-      throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name \"" + name +
-                                                   "\" is given twice (also at " +
-                                                   where(table_.source, places[static_cast<std::size_t>(known)]) + ")");
+      const auto first = static_cast<std::size_t>(known);
+      const TextPosition first_at = sample ? table_.sample_position(first) : table_.species_position(first);
+      throw RunError(RunError::Problem::table, where(table_.source, at) + ": the " + what + " name \"" +
+                                                   std::string(name) + "\" is given twice (also at " +
+                                                   where(table_.source, first_at) + ")");
     }
     return known;
   }
@@ -53,27 +54,32 @@ std::int32_t TableBuilder::add_name(const std::string& name, TextPosition at, bo
     throw RunError(RunError::Problem::table,
                    where(table_.source, at) + ": more " + what + " than the program can hold");
   }
-  names.push_back(name);
-  places.push_back(at);
+  names.emplace_back(name);
+  if (at.line != 0) {
+    std::vector<TextPosition>& places = sample ? table_.sample_at : table_.species_at;
+    places.resize(names.size() - 1);
+    places.push_back(at);
+  }
   index.add_last();
   return static_cast<std::int32_t>(names.size() - 1);
 }
 
-std::int32_t TableBuilder::add_sample(const std::string& name, TextPosition at, bool unique) {
+std::int32_t TableBuilder::add_sample(std::string_view name, TextPosition at, bool unique) {
   return add_name(name, at, unique, true);
 }
 
-std::int32_t TableBuilder::add_species(const std::string& name, TextPosition at, bool unique) {
+std::int32_t TableBuilder::add_species(std::string_view name, TextPosition at, bool unique) {
   return add_name(name, at, unique, false);
 }
 
-void TableBuilder::reserve_names(std::size_t samples, std::size_t species) {
+void TableBuilder::reserve_names(std::size_t samples, std::size_t species, bool on_lines) {
   table_.sample_names.reserve(table_.sample_names.size() + samples);
-  table_.sample_at.reserve(table_.sample_at.size() + samples);
   samples_.reserve(table_.sample_names.size() + samples);
   table_.species_names.reserve(table_.species_names.size() + species);
-  table_.species_at.reserve(table_.species_at.size() + species);
   species_.reserve(table_.species_names.size() + species);
+  if (!on_lines) return;
+  table_.sample_at.reserve(table_.sample_names.size() + samples);
+  table_.species_at.reserve(table_.species_names.size() + species);
 }
 
 void TableBuilder::total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const {

@@ -19,13 +19,17 @@ namespace richnull {
 struct CommunityTable {
   std::string source;  // the file name, as given
   std::vector<std::string> sample_names;
-  std::vector<TextPosition> sample_at;
   std::vector<std::string> species_names;
+  // Where the names stand, up to the last one that stands on a line: the names after it,
+  // all of them in a BIOM file, stand on none, and cost nothing here.
+  std::vector<TextPosition> sample_at;
   std::vector<TextPosition> species_at;
   TableCells cells;  // ordered by sample, then species; every pair at most once
 
   std::int32_t samples() const { return static_cast<std::int32_t>(sample_names.size()); }
   std::int32_t species() const { return static_cast<std::int32_t>(species_names.size()); }
+  TextPosition sample_position(std::size_t i) const { return i < sample_at.size() ? sample_at[i] : TextPosition{}; }
+  TextPosition species_position(std::size_t i) const { return i < species_at.size() ? species_at[i] : TextPosition{}; }
 };
 
 // Gives names their indexes in the order of their first appearance, and tells a name met
@@ -57,11 +61,11 @@ class TableBuilder {
   // Adds a sample or species name found at `at`; a name given twice is an error when
   // unique is set (a row or column of a wide table), and the same sample or species
   // otherwise (a long table). Returns its index.
-  std::int32_t add_sample(const std::string& name, TextPosition at, bool unique);
-  std::int32_t add_species(const std::string& name, TextPosition at, bool unique);
+  std::int32_t add_sample(std::string_view name, TextPosition at, bool unique);
+  std::int32_t add_species(std::string_view name, TextPosition at, bool unique);
   // Room for as many more names as a header or a file's list of ids holds, so that the
-  // names are never copied as they come.
-  void reserve_names(std::size_t samples, std::size_t species);
+  // names are never copied as they come; with their positions when they stand on lines.
+  void reserve_names(std::size_t samples, std::size_t species, bool on_lines);
 
   // Adds count individuals to a cell; at and the names are for the message when the
   // table's total passes max_table_count.
@@ -86,7 +90,7 @@ class TableBuilder {
 
  private:
   [[noreturn]] void total_overflow(std::int32_t sample, std::int32_t species, TextPosition at) const;
-  std::int32_t add_name(const std::string& name, TextPosition at, bool unique, bool sample);
+  std::int32_t add_name(std::string_view name, TextPosition at, bool unique, bool sample);
 
   CommunityTable table_;
   NameSlots samples_{table_.sample_names};

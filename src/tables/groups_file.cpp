@@ -69,7 +69,8 @@ void check_complete(const std::string& source, const CommunityTable& table, cons
       (missing.size() == 1 ? " sample of the table has no group: " : " samples of the table have no group: ");
   for (std::size_t k = 0; k < missing.size() && k < listed_names; ++k) {
     const std::size_t i = missing[k];
-    message += (k > 0 ? ", \"" : "\"") + table.sample_names[i] + "\" (" + where(table.source, table.sample_at[i]) + ")";
+    message +=
+        (k > 0 ? ", \"" : "\"") + table.sample_names[i] + "\" (" + where(table.source, table.sample_position(i)) + ")";
   }
   if (missing.size() > listed_names) message += " and " + std::to_string(missing.size() - listed_names) + " more";
   stop(message + "; every sample needs one");

@@ -116,7 +116,7 @@ DataSet to_data_set(const CommunityTable& table, const std::vector<std::int32_t>
   data.name.reserve(table.species_names.size());
   data.abund.reserve(table.species_names.size());
   for (const std::int32_t sample : order) {
-    data.tmpfill.push_back(margin(sample_sizes[at(sample)], table.source, table.sample_at[at(sample)], "sample",
+    data.tmpfill.push_back(margin(sample_sizes[at(sample)], table.source, table.sample_position(at(sample)), "sample",
                                   table.sample_names[at(sample)]));
     data.totind2 += data.tmpfill.back();
   }
@@ -126,7 +126,7 @@ DataSet to_data_set(const CommunityTable& table, const std::vector<std::int32_t>
   for (std::int32_t s = 0; s < table.species(); ++s) {
     data.name.push_back(SppArray{table.species_names[at(s)]});
     data.abund.push_back(
-        margin(abundances[at(s)], table.source, table.species_at[at(s)], "species", table.species_names[at(s)]));
+        margin(abundances[at(s)], table.source, table.species_position(at(s)), "species", table.species_names[at(s)]));
     data.totind += data.abund.back();
   }
   return data;

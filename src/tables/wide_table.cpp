@@ -98,7 +98,7 @@ std::vector<NamedField> WideReader::read_header() {
 
 void WideReader::add_columns(const std::vector<NamedField>& header, std::size_t first) {
   const std::size_t columns = header.size() - first;
-  builder_.reserve_names(species_rows_ ? columns : 0, species_rows_ ? 0 : columns);
+  builder_.reserve_names(species_rows_ ? columns : 0, species_rows_ ? 0 : columns, true);
   for (std::size_t k = first; k < header.size(); ++k) {
     if (k + 1 == taxonomy_) continue;
     if (species_rows_) {

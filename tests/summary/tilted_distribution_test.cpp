@@ -155,8 +155,8 @@ TEST(TiltedDistributions, OfSizesTakenTogetherAreEachWithinTheirBound) {
       const std::vector<SupportPmf> pmfs = tilted_distributions(community.abund, group);
       for (std::size_t i = 0; i < group.size(); ++i) {
         const std::vector<double> reference = from_zero(pass.pmf(group[i]), pass.species);
-        expect_within_bound(pmfs[i], std::vector<long double>(reference.begin(), reference.end()),
-                            reference_rounding, 1e-280,
+        expect_within_bound(pmfs[i], std::vector<long double>(reference.begin(), reference.end()), reference_rounding,
+                            1e-280,
                             std::string(community.name) + ", size " + std::to_string(group[i]) + " of " +
                                 std::to_string(group.front()) + " to " + std::to_string(group.back()));
       }

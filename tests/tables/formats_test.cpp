@@ -373,10 +373,16 @@ TEST_F(Formats, Biom21WithUtf8IdsAndAMatrixByObservationReadsAlike) {
   const std::string results = dir.read("biom.csv");
   EXPECT_EQ(results.substr(0, results.find('\n')), "Rivière,Lac,Étang");
   EXPECT_EQ(results, dir.read("csv.csv"));
+  // The species' names too, though "Fusobacterium" fills the width of the fixed-length ids.
+  ASSERT_EQ(run({"utf8.biom", "-q", "--write-data", "biom.txt"}).status, 0);
+  ASSERT_EQ(run({"--format", "sites-rows", "utf8.csv", "-q", "--write-data", "csv.txt"}).status, 0);
+  EXPECT_NE(dir.read("biom.txt").find("Fusobacterium"), std::string::npos);
+  EXPECT_EQ(dir.read("biom.txt"), dir.read("csv.txt"));
 }
 
-// A BIOM 2.1 table of more cells than the reader takes from its matrix at a time, by
-// sample and by observation, reads as its CSV form does.
+// A BIOM 2.1 table of more cells and ids than the reader takes from the file at a time, by
+// sample and by observation, its ids of variable or fixed length, reads as its CSV form
+// does; an id given twice, past the first ids read, is refused.
 TEST_F(Formats, ALargeBiom21ReadsAsItsCsvForm) {
   const std::string script =
       "import sys, numpy\n"
@@ -396,15 +402,30 @@ TEST_F(Formats, ALargeBiom21ReadsAsItsCsvForm) {
   const ProcessResult made = tool("/usr/bin/python3", {"-c", script});
   ASSERT_EQ(made.status, 0) << made.err;
   ASSERT_GT(std::stoi(made.out), 40000);
-  // The same file with only the matrix by observation.
-  const ProcessResult pruned = tool("/usr/bin/python3", {"-c",
-                                                         "import h5py, shutil\n"
-                                                         "shutil.copy('large.biom', 'by-observation.biom')\n"
-                                                         "with h5py.File('by-observation.biom', 'a') as f:\n"
-                                                         "    del f['sample/matrix']\n"});
-  ASSERT_EQ(pruned.status, 0) << pruned.err;
+  // The same file with only the matrix by observation; with the observations' ids as
+  // fixed-length ASCII in one block, not in compressed chunks; with an id given twice.
+  const ProcessResult altered =
+      tool("/usr/bin/python3", {"-c",
+                                "import h5py, numpy, shutil\n"
+                                "for name in ('by-observation', 'fixed-ids', 'twice'):\n"
+                                "    shutil.copy('large.biom', name + '.biom')\n"
+                                "with h5py.File('by-observation.biom', 'a') as f:\n"
+                                "    del f['sample/matrix']\n"
+                                "with h5py.File('fixed-ids.biom', 'a') as f:\n"
+                                "    ids = [bytes(i) for i in f['observation/ids'][...]]\n"
+                                "    del f['observation/ids']\n"
+                                "    f.create_dataset('observation/ids', data=numpy.array(ids))\n"
+                                "with h5py.File('twice.biom', 'a') as f:\n"
+                                "    f['observation/ids'][3999] = 'OTU1500'\n"});
+  ASSERT_EQ(altered.status, 0) << altered.err;
+  const ProcessResult refused = run({"twice.biom", "-q", "--write-data", "twice.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("twice.biom: the species name \"OTU1500\" is given twice (also at twice.biom)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(dir.exists("twice.txt"));
   ASSERT_EQ(run({"--format", "sites-rows", "large.csv", "-q", "--write-data", "csv.txt"}).status, 0);
-  for (const std::string name : {"large.biom", "by-observation.biom"}) {
+  for (const std::string name : {"large.biom", "by-observation.biom", "fixed-ids.biom"}) {
     const ProcessResult result = run({name, "-q", "--write-data", name + ".txt"});
     ASSERT_EQ(result.status, 0) << name << ": " << result.err;
     EXPECT_EQ(dir.read(name + ".txt"), dir.read("csv.txt")) << name;
