@@ -3,10 +3,14 @@
 Speed: the forest census (vegan's BCI, 50 plots x 225 species, 5 groups of 10 plots),
 10000 placements on one thread, richnull.null_richness against SciPy's
 random_table(...).rvs, the same null model (a random table with both margins fixed), as
-a SciPy user would run it fastest: one rvs call for all tables (SciPy's own choice of
-sampler), the richness of every plot and group counted by numpy at once. Beside them
-richnull-batch -j 1 on the same table and groups, whose time less the binding's shows
-what the binding itself costs. Rounds interleaved A B C A B C.
+a SciPy user would run it: one rvs call for all tables (SciPy's own choice of sampler),
+the richness of every plot and group counted by numpy at once; and as fast as SciPy
+gets, the same in blocks of SCIPY_BLOCK tables a call; the target is judged against the
+faster. Beside them richnull-batch -j 1 on the same table and groups, whose time less
+the binding's shows what the binding itself costs. Rounds interleaved A B C A B C, after one untimed call of
+each (imports, first-call costs). Each time twice: wall seconds, and CPU seconds (the
+calling thread's for richnull and SciPy, both single-threaded here; the child's user and
+system time for richnull-batch), which a machine busy with other work disturbs less.
 
 Memory: phyloseq's GlobalPatterns as a biom.Table (26 samples x 19216 taxa), the peak
 memory of richness_summary(..., exact=False) beyond what the interpreter and the table
@@ -23,6 +27,7 @@ Usage: /usr/bin/python3 python/bench/bench.py [ROUNDS]
 import json
 import os
 import platform
+import resource
 import statistics
 import subprocess
 import sys
@@ -37,6 +42,10 @@ import scipy.stats
 import richnull
 
 ITERATIONS = 10000
+# SciPy's tables a call when they come in blocks: 100 tables (8.6 MB) stay in cache while
+# they are counted; one call of 10000 writes 860 MB to memory and reads it back, about
+# twice the time (blocks of 10 to 100 measured alike, 250 slower, 1000 as one call).
+SCIPY_BLOCK = 100
 BATCH_PROGRAM = os.environ.get("RICHNULL_BATCH", os.path.join(os.path.dirname(__file__), "..", "..", "build",
                                                                "release", "src", "batch", "richnull-batch"))
 
@@ -55,17 +64,22 @@ def export(folder):
     subprocess.run(["Rscript", "-e", script], check=True, capture_output=True)
 
 
-def scipy_null(counts, group_size, iterations, seed):
+def scipy_null(counts, group_size, iterations, seed, block=None):
     """The same null rows with SciPy: random tables with the plots' sizes and the species'
-    abundances (all in one call: 10000 x 50 x 225 int64 is 860 MB), richness counted per
-    plot and per group of group_size consecutive plots."""
+    abundances, richness counted per plot and per group of group_size consecutive plots.
+    block=None: all tables in one rvs call (10000 x 50 x 225 int64 is 860 MB); else block
+    tables per call, each block counted while it is in cache."""
     rng = np.random.default_rng(seed)
     distribution = scipy.stats.random_table(counts.sum(axis=1), counts.sum(axis=0), seed=rng)
-    tables = distribution.rvs(size=iterations)
-    sample_richness = np.count_nonzero(tables, axis=2)
     plots, species = counts.shape
-    grouped = tables.reshape(iterations, plots // group_size, group_size, species).any(axis=2)
-    return np.hstack([sample_richness, np.count_nonzero(grouped, axis=2)])
+    block = block or iterations
+    rows = np.empty((iterations, plots + plots // group_size), dtype=np.int64)
+    for start in range(0, iterations, block):
+        tables = distribution.rvs(size=min(block, iterations - start))
+        grouped = tables.reshape(len(tables), plots // group_size, group_size, species).any(axis=2)
+        rows[start:start + len(tables), :plots] = np.count_nonzero(tables, axis=2)
+        rows[start:start + len(tables), plots:] = np.count_nonzero(grouped, axis=2)
+    return rows
 
 
 def batch_null(folder, seed):
@@ -73,6 +87,18 @@ def batch_null(folder, seed):
     subprocess.run([BATCH_PROGRAM, "-q", "-j", "1", "--format", "sites-rows", "--groups", f"{folder}/groups.tsv",
                     "-n", str(ITERATIONS), "--seed", str(seed), f"{folder}/bci.tsv", f"{folder}/rows.tsv"],
                    check=True, capture_output=True)
+
+
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def timed(work, cpu_clock=time.thread_time):
+    """work()'s result, its wall seconds and its CPU seconds by cpu_clock."""
+    wall, cpu = time.perf_counter(), cpu_clock()
+    result = work()
+    return result, time.perf_counter() - wall, cpu_clock() - cpu
 
 
 def speed(folder, rounds):
@@ -83,20 +109,27 @@ def speed(folder, rounds):
     table.index.name = "plot"
     table.to_csv(f"{folder}/bci.tsv", sep="\t")
     pd.DataFrame({"plot": bci.index, "group": groups}).to_csv(f"{folder}/groups.tsv", sep="\t", index=False)
-    times = {"richnull": [], "scipy": [], "batch": []}
+    runs = {
+        "richnull": lambda r: richnull.null_richness(bci, groups=groups, iterations=ITERATIONS, seed=r, threads=1),
+        "scipy": lambda r: scipy_null(counts, 10, ITERATIONS, r),
+        "scipy_blocks": lambda r: scipy_null(counts, 10, ITERATIONS, r, SCIPY_BLOCK),
+        "batch": lambda r: batch_null(folder, r),
+    }
+    clocks = {"richnull": time.thread_time, "scipy": time.thread_time, "scipy_blocks": time.thread_time,
+              "batch": children_cpu}
+    for name, run in runs.items():
+        run(rounds)  # untimed
+    times = {name: {"wall": [], "cpu": []} for name in runs}
     for r in range(rounds):
-        started = time.perf_counter()
-        ours = richnull.null_richness(bci, groups=groups, iterations=ITERATIONS, seed=r, threads=1)
-        times["richnull"].append(time.perf_counter() - started)
-        started = time.perf_counter()
-        theirs = scipy_null(counts, 10, ITERATIONS, r)
-        times["scipy"].append(time.perf_counter() - started)
+        results = {}
+        for name, run in runs.items():
+            results[name], wall, cpu = timed(lambda: run(r), clocks[name])
+            times[name]["wall"].append(wall)
+            times[name]["cpu"].append(cpu)
+        ours = results["richnull"]
         # Both are the same null model: their means agree to the Monte Carlo error.
-        assert np.allclose(ours.to_numpy().mean(axis=0), theirs.mean(axis=0), atol=0.5)
-        del theirs
-        started = time.perf_counter()
-        batch_null(folder, r)
-        times["batch"].append(time.perf_counter() - started)
+        for theirs in ("scipy", "scipy_blocks"):
+            assert np.allclose(ours.to_numpy().mean(axis=0), results[theirs].mean(axis=0), atol=0.5)
         batch_rows = pd.read_csv(f"{folder}/rows.tsv", sep="\t")
         assert np.array_equal(batch_rows[[str(c) for c in ours.columns]].to_numpy(), ours.to_numpy()), \
             "richnull-batch's rows differ"
@@ -151,15 +184,22 @@ def main():
         export(folder)
         times = speed(folder, rounds)
         probe = memory(folder)
-    ours, theirs = statistics.median(times["richnull"]), statistics.median(times["scipy"])
-    print(f"machine: {platform.processor() or platform.machine()}, {os.cpu_count()} cores; "
-          f"Python {platform.python_version()}, numpy {np.__version__}, SciPy {scipy.__version__}")
+    print(f"machine: {platform.processor() or platform.machine()}, {os.cpu_count()} cores, load average "
+          f"{os.getloadavg()[0]:.1f}; Python {platform.python_version()}, numpy {np.__version__}, "
+          f"SciPy {scipy.__version__}")
     print(f"BCI, 10000 placements, 5 groups, one thread ({rounds} interleaved rounds, median seconds):")
-    print(f"  richnull.null_richness          {ours:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['richnull'])})")
-    print(f"  scipy random_table + numpy      {theirs:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['scipy'])})")
-    batch = statistics.median(times["batch"])
-    print(f"  richnull-batch -j 1             {batch:8.3f}   (all: {', '.join(f'{t:.3f}' for t in times['batch'])})")
-    print(f"  ratio {theirs / ours:.1f}x (target: at least 20x): {'met' if theirs / ours >= 20 else 'missed'}")
+    labels = {"richnull": "richnull.null_richness", "scipy": "scipy random_table + numpy, one call",
+              "scipy_blocks": f"the same, {SCIPY_BLOCK} tables a call", "batch": "richnull-batch -j 1"}
+    for clock in ("wall", "cpu"):
+        medians = {name: statistics.median(runs[clock]) for name, runs in times.items()}
+        for name, label in labels.items():
+            all_times = ", ".join(f"{t:.3f}" for t in times[name][clock])
+            print(f"  {clock:4} {label:38} {medians[name]:8.3f}   (all: {all_times})")
+        single, fastest = (medians[name] / medians["richnull"] for name in ("scipy", "scipy_blocks"))
+        ratio = min(single, fastest)
+        print(f"  {clock:4} ratio to SciPy's faster form {ratio:.1f}x (to one call {single:.1f}x; target: at least "
+              f"20x): {'met' if ratio >= 20 else 'missed'}; richnull-batch / richnull.null_richness "
+              f"{medians['batch'] / medians['richnull']:.2f}")
     extra = probe["extra"]
     ratio = extra / probe["cell_bytes"]
     print(f"GlobalPatterns as a biom.Table, {probe['shape'][0]} taxa x {probe['shape'][1]} samples, "

@@ -22,6 +22,12 @@ if ! "$python" -m build --no-isolation --outdir "$work/dist" -Ccompile-args=-j2 
   cat "$work/build.log"
   exit 1
 fi
+# The extension is optimised as the programs are (meson-python passes -O2 of its own).
+if ! grep -q "optimization: 3" "$work/build.log" || grep -q "optimization: [^3]" "$work/build.log"; then
+  echo "the extension was not built at -O3"
+  cat "$work/build.log"
+  exit 1
+fi
 # The generator's headers travel with their notice.
 tar tzf "$work"/dist/richnull-*.tar.gz >"$work/sdist.txt"
 for member in core/pcg/pcg_random.hpp core/pcg/NOTICE core/src/binding/binding.h ext/core_module.cpp; do

@@ -5,6 +5,8 @@ arithmetic, bad inputs, the GIL and Ctrl-C."""
 import math
 import os
 import signal
+import subprocess
+import sys
 import threading
 import time
 from fractions import Fraction
@@ -264,6 +266,25 @@ def test_bad_inputs_raise_value_errors_that_say_what_is_wrong(rich_frame, call, 
 def test_a_table_that_is_not_a_table_is_a_type_error():
     with pytest.raises(TypeError, match="counts must be a 2-D numpy array"):
         richnull.null_richness([[1, 2], [3, 4]])
+
+
+# biom-format and anndata take a third of a second to import: a table of neither must not
+# load them, and their tables must still be known once the user has loaded them.
+@pytest.mark.parametrize("make, loaded", [
+    ("np.array([[1, 2], [0, 3]])", []),
+    ("biom.Table(np.array([[1.0, 2.0], [0.0, 3.0]]), ['a', 'b'], ['s', 't'])", ["biom"]),
+    ("anndata.AnnData(np.array([[1.0, 2.0], [0.0, 3.0]], dtype=np.float32))", ["anndata"]),
+], ids=["numpy", "biom", "anndata"])
+def test_tables_of_other_libraries_are_known_without_importing_them(make, loaded):
+    for module in loaded:
+        pytest.importorskip(module)
+    script = (f"import sys, numpy as np; {''.join(f'import {m}; ' for m in loaded)}import richnull\n"
+              f"rows = richnull.null_richness({make}, iterations=5, seed=1, threads=1)\n"
+              "assert rows.shape == (5, 2), rows.shape\n"
+              "print(' '.join(m for m in ('biom', 'anndata') if m in sys.modules))")
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120, check=False)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split() == loaded
 
 
 def heavy_table():

@@ -2,6 +2,7 @@
 non-zero cells, without ever making a dense copy of a sparse table."""
 
 import numbers
+import sys
 
 import numpy as np
 import pandas as pd
@@ -27,11 +28,12 @@ class Community:
         return self.sample_labels + self.group_labels
 
 
-def _optional_type(module, name):
-    try:
-        return getattr(__import__(module), name)
-    except ImportError:
-        return None
+def _loaded_type(module, name):
+    """The type module.name if the module is loaded, else None: a table of that type can
+    only come from a loaded module, and importing anndata or biom-format to learn that a
+    table is not theirs would cost a user without them a third of a second."""
+    loaded = sys.modules.get(module)
+    return getattr(loaded, name, None) if loaded is not None else None
 
 
 _PRESENCE = "counts are True and False: richness nulls need counts of individuals, not presence and absence"
@@ -104,8 +106,8 @@ def _names(labels):
 def _oriented(counts, samples_axis):
     """The counts' matrix, the labels of its samples (a list) and taxa (a sequence), the samples' metadata (a
     DataFrame or None) and the axis of the samples."""
-    biom_table = _optional_type("biom", "Table")
-    anndata = _optional_type("anndata", "AnnData")
+    biom_table = _loaded_type("biom", "Table")
+    anndata = _loaded_type("anndata", "AnnData")
     if biom_table is not None and isinstance(counts, biom_table):
         # biom-format keeps taxa ("observations") as rows.
         axis = 1 if samples_axis is None else samples_axis
