@@ -375,8 +375,22 @@ TiltedRanges::ChernoffValues TiltedRanges::chernoff_values(Setup& s, double rho)
   return result;
 }
 
+// Each r's bound, the smaller of best and the expectation at rho over rho^limit, where
+// log_limit is log rho^limit.
+void TiltedRanges::take_smaller_bounds(const Setup& s, const ChernoffValues& at_rho, double log_limit,
+                                       std::vector<double>& best) {
+  CompensatedSum log_scale = at_rho.log_scale;
+  log_scale.add(-log_limit);
+  for (std::size_t i = 0; i < s.width; ++i) {
+    const double v = at_rho.values[at(s.first) + i];
+    const double r = static_cast<double>(s.first) + static_cast<double>(i);
+    // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
+    const double bound = v + s.recursion->negligible_total();
+    if (v > 0.0) best[i] = std::min(best[i], std::exp(log_scale.value() + std::log(bound) - at_rho.shift * r));
+  }
+}
+
 std::vector<std::vector<double>> TiltedRanges::aliasing_bound(Setup& s) const {
-  PresenceRecursion& recursion = *s.recursion;
   std::vector<std::vector<double>> aliased(sizes_.size(), std::vector<double>(s.width, 0.0));
   // For a normal T the best s is distance / variance, for a Poisson one log(1 + that).
   const auto nodes = static_cast<double>(s.nodes);
@@ -390,18 +404,7 @@ std::vector<std::vector<double>> TiltedRanges::aliasing_bound(Setup& s) const {
       for (std::size_t z = 0; z < sizes_.size(); ++z) {
         // The aliased sizes lie a whole turn of nodes away.
         const double limit = static_cast<double>(sizes_[z]) + sign * nodes;
-        if (limit < 0.0) continue;
-        CompensatedSum size_scale = at_rho.log_scale;
-        size_scale.add(-limit * sign * chernoff);
-        for (std::size_t i = 0; i < s.width; ++i) {
-          const double v = at_rho.values[at(s.first) + i];
-          const double r = static_cast<double>(s.first) + static_cast<double>(i);
-          // Every r of the range is possible, so a 0 is an underflow and bounds nothing.
-          const double bound = v + recursion.negligible_total();
-          if (v > 0.0) {
-            best[z][i] = std::min(best[z][i], std::exp(size_scale.value() + std::log(bound) - at_rho.shift * r));
-          }
-        }
+        if (limit >= 0.0) take_smaller_bounds(s, at_rho, limit * sign * chernoff, best[z]);
       }
     }
     for (std::size_t z = 0; z < sizes_.size(); ++z) {

@@ -48,6 +48,8 @@ class TiltedRanges {
     CompensatedSum log_scale;
   };
   ChernoffValues chernoff_values(Setup& setup, double rho) const;
+  static void take_smaller_bounds(const Setup& setup, const ChernoffValues& at_rho, double log_limit,
+                                  std::vector<double>& best);
 
   const UncertainSpecies& species_;
   std::int64_t total_;
