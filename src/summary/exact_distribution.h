@@ -63,10 +63,11 @@ ExactCost exact_cost(const std::vector<std::int64_t>& abund, const std::vector<s
 double curve_seconds(const std::vector<std::int64_t>& abund, const std::vector<std::int64_t>& sizes);
 
 // The distributions for every size: by the pass where exact_cost() says it is the
-// cheaper, exact up to double rounding; otherwise by tilted_distribution() for each size,
-// the sizes shared out over `threads` threads, and a size whose bound came out above 1e-6
-// again by the pass where that takes at most a minute. The choice and the values do not
-// depend on the number of threads. progress hears from the thread that called, only.
+// cheaper, exact up to double rounding; otherwise by tilted_distributions() for groups of
+// nearby sizes (nearby_sizes()), the groups shared out over `threads` threads, and a size
+// whose bound came out above 1e-6 again by the pass where that takes at most a minute. The
+// choice, the groups and the values do not depend on the number of threads. progress
+// hears from the thread that called, only.
 RichnessDistributions exact_distributions(const std::vector<std::int64_t>& abund,
                                           const std::vector<std::int64_t>& sizes, const ExactProgress& progress = {},
                                           int threads = 1);
