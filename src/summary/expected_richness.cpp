@@ -97,35 +97,6 @@ class PairsBySum {
   std::vector<Pair> block_;
 };
 
-// log C(totind - x, size) / C(totind, size) at ascending points x, one point after the
-// other: each from the one before by the same exact products and the same carried sum as
-// log_miss_ratios, so that both give the very same digits at the same points.
-class MissRatioWalk {
- public:
-  MissRatioWalk(std::int64_t totind, std::int64_t size) : totind_(totind), size_(size) {}
-
-  double at(std::int64_t x) {
-    if (x > totind_ - size_) return -std::numeric_limits<double>::infinity();
-    const std::int64_t gap = x - previous_;
-    if (gap <= size_) {
-      const auto n = static_cast<double>(size_);
-      for (std::int64_t j = previous_; j < x; ++j) log_ratio_.add(std::log1p(-n / static_cast<double>(totind_ - j)));
-    } else {
-      const auto g = static_cast<double>(gap);
-      const std::int64_t left = totind_ - previous_;
-      for (std::int64_t i = 0; i < size_; ++i) log_ratio_.add(std::log1p(-g / static_cast<double>(left - i)));
-    }
-    previous_ = x;
-    return log_ratio_.value();
-  }
-
- private:
-  std::int64_t totind_;
-  std::int64_t size_;
-  std::int64_t previous_ = 0;
-  CompensatedSum log_ratio_;
-};
-
 // A species' chance to be absent from a subset of one size, and its log.
 struct Absence {
   double log;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "summary/compensated_sum.h"
+
 namespace richnull::summary {
 
 // For each x of points (ascending, none negative): the natural log of
@@ -18,5 +20,20 @@ namespace richnull::summary {
 // 1 - ratio = -expm1(log) stays exact to the last digits even for ratios near 1. The cost
 // for all points together is at most min(largest point, points * size) terms.
 std::vector<double> log_miss_ratios(std::int64_t totind, std::int64_t size, const std::vector<std::int64_t>& points);
+
+// The same logs one point at a time, for points that ascend: at(x) gives the very digits
+// log_miss_ratios gives at x after the same points before it.
+class MissRatioWalk {
+ public:
+  MissRatioWalk(std::int64_t totind, std::int64_t size) : totind_(totind), size_(size) {}
+
+  double at(std::int64_t x);
+
+ private:
+  std::int64_t totind_;
+  std::int64_t size_;
+  std::int64_t previous_ = 0;
+  CompensatedSum log_ratio_;
+};
 
 }  // namespace richnull::summary

@@ -63,6 +63,17 @@ void expect_within_bound(const SupportPmf& pmf, const std::vector<long double>& 
   }
 }
 
+// P(R = r) for subsets of size n, from the enumerated counts of every subset.
+std::vector<long double> chances_of(const std::vector<std::vector<testing::Wide>>& counts, std::int64_t total,
+                                    std::int64_t n) {
+  const auto subsets = static_cast<long double>(testing::binomial(total, n));
+  std::vector<long double> chances;
+  for (const testing::Wide ways : counts[static_cast<std::size_t>(n)]) {
+    chances.push_back(static_cast<long double>(ways) / subsets);
+  }
+  return chances;
+}
+
 struct Community {
   const char* name;
   std::vector<std::int64_t> abund;
@@ -84,11 +95,7 @@ TEST(TiltedDistribution, MatchesEveryEnumeratedSubsetWithinItsBound) {
     const auto counts = testing::enumerate_subsets(community.abund);
     const std::int64_t total = total_of(community.abund);
     for (std::int64_t n = 0; n <= total; ++n) {
-      const auto subsets = static_cast<long double>(testing::binomial(total, n));
-      std::vector<long double> truth;
-      for (const testing::Wide ways : counts[static_cast<std::size_t>(n)]) {
-        truth.push_back(static_cast<long double>(ways) / subsets);
-      }
+      const std::vector<long double> truth = chances_of(counts, total, n);
       expect_within_bound(tilted_distribution(community.abund, n), truth, 1e-15, smallest_relative,
                           std::string(community.name) + ", size " + std::to_string(n));
     }
@@ -133,11 +140,7 @@ TEST(TiltedDistributions, OfSizesTakenTogetherAreEachWithinTheirBound) {
     const std::vector<SupportPmf> pmfs = tilted_distributions(community.abund, sizes);
     ASSERT_EQ(pmfs.size(), sizes.size());
     for (const std::int64_t n : sizes) {
-      const auto subsets = static_cast<long double>(testing::binomial(total, n));
-      std::vector<long double> truth;
-      for (const testing::Wide ways : counts[static_cast<std::size_t>(n)]) {
-        truth.push_back(static_cast<long double>(ways) / subsets);
-      }
+      const std::vector<long double> truth = chances_of(counts, total, n);
       expect_within_bound(pmfs[static_cast<std::size_t>(n)], truth, 1e-15, smallest_relative,
                           std::string(community.name) + ", all sizes together, size " + std::to_string(n));
     }
